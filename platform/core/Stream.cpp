@@ -1,0 +1,88 @@
+#include "platform/core/Stream.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/core/Exception.h"
+
+namespace platform {
+
+int64_t Stream::Size() {
+    const int64_t position = Position();
+    const int64_t size = Seek(0, SeekOrigin::End);
+    SetPosition(position);
+    return size;
+}
+
+void Stream::ReadBuffer(void* buffer, size_t count) {
+    if (count != 0 && Read(buffer, count) != count) throw EReadError("Fehler beim Lesen aus dem Stream");
+}
+
+void Stream::WriteBuffer(const void* buffer, size_t count) {
+    if (count != 0 && Write(buffer, count) != count)
+        throw EStreamError("Fehler beim Schreiben in den Stream");
+}
+
+size_t MemoryStream::Read(void* buffer, size_t count) {
+    const size_t available = position_ < bytes_.size() ? bytes_.size() - position_ : 0;
+    count = std::min(count, available);
+    if (count != 0) std::memcpy(buffer, bytes_.data() + position_, count);
+    position_ += count;
+    return count;
+}
+
+size_t MemoryStream::Write(const void* buffer, size_t count) {
+    if (count == 0) return 0;
+    if (bytes_.size() < position_ + count) bytes_.resize(position_ + count);
+    std::memcpy(bytes_.data() + position_, buffer, count);
+    position_ += count;
+    return count;
+}
+
+int64_t MemoryStream::Seek(int64_t offset, SeekOrigin origin) {
+    const int64_t base = origin == SeekOrigin::Beginning ? 0
+                         : origin == SeekOrigin::Current ? static_cast<int64_t>(position_)
+                                                          : static_cast<int64_t>(bytes_.size());
+    position_ = static_cast<size_t>(std::max<int64_t>(0, base + offset));
+    return static_cast<int64_t>(position_);
+}
+
+void MemoryStream::CopyFrom(Stream& source, size_t count) {
+    constexpr size_t kStep = size_t{1} << 20;
+    while (count != 0) {
+        const size_t step = std::min(count, std::max(kStep, bytes_.size()));
+        if (bytes_.size() < position_ + step) bytes_.resize(position_ + step);
+        source.ReadBuffer(bytes_.data() + position_, step);
+        position_ += step;
+        count -= step;
+    }
+}
+
+void MemoryStream::Clear() {
+    bytes_.clear();
+    position_ = 0;
+}
+
+FileStream::FileStream(const std::string& path)
+    : file_(path.find('\0') == std::string::npos ? std::fopen(path.c_str(), "rb") : nullptr) {
+    if (file_ == nullptr)
+        throw EFOpenError("Die Datei \"" + path + "\" kann nicht geöffnet werden: " +
+                          std::strerror(errno ? errno : ENOENT));
+}
+
+FileStream::~FileStream() { std::fclose(file_); }
+
+size_t FileStream::Read(void* buffer, size_t count) { return std::fread(buffer, 1, count, file_); }
+
+size_t FileStream::Write(const void*, size_t) { return 0; }
+
+int64_t FileStream::Seek(int64_t offset, SeekOrigin origin) {
+    const int whence = origin == SeekOrigin::Beginning ? SEEK_SET
+                       : origin == SeekOrigin::Current ? SEEK_CUR
+                                                        : SEEK_END;
+    if (std::fseek(file_, offset, whence) != 0) throw EStreamError(std::strerror(errno));
+    return std::ftell(file_);
+}
+
+}  // namespace platform

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+enum class SeekOrigin { Beginning, Current, End };
+
+// A byte stream with a position. Read delivers what it can; ReadBuffer insists on all of it.
+class Stream {
+public:
+    virtual ~Stream() = default;
+
+    virtual size_t Read(void* buffer, size_t count) = 0;
+    virtual size_t Write(const void* buffer, size_t count) = 0;
+    virtual int64_t Seek(int64_t offset, SeekOrigin origin) = 0;
+
+    int64_t Position() { return Seek(0, SeekOrigin::Current); }
+    void SetPosition(int64_t position) { Seek(position, SeekOrigin::Beginning); }
+    int64_t Size();
+
+    // Raises EReadError when the stream ends before count bytes.
+    void ReadBuffer(void* buffer, size_t count);
+    void WriteBuffer(const void* buffer, size_t count);
+};
+
+// A growable stream in memory.
+class MemoryStream : public Stream {
+public:
+    size_t Read(void* buffer, size_t count) override;
+    size_t Write(const void* buffer, size_t count) override;
+    int64_t Seek(int64_t offset, SeekOrigin origin) override;
+
+    // Copies count bytes from source to the current position, straight into this stream's
+    // storage. Storage grows with the bytes that arrive, so a bogus count on a short source
+    // raises EReadError without first reserving the whole count.
+    void CopyFrom(Stream& source, size_t count);
+
+    void Clear();
+    const uint8_t* Memory() const { return bytes_.data(); }
+    uint8_t* Memory() { return bytes_.data(); }
+    size_t Length() const { return bytes_.size(); }
+
+private:
+    std::vector<uint8_t> bytes_;
+    size_t position_ = 0;
+};
+
+// A file opened for reading. Opening failures raise EFOpenError.
+class FileStream : public Stream {
+public:
+    explicit FileStream(const std::string& path);
+    ~FileStream() override;
+    FileStream(const FileStream&) = delete;
+    FileStream& operator=(const FileStream&) = delete;
+
+    size_t Read(void* buffer, size_t count) override;
+    size_t Write(const void* buffer, size_t count) override;
+    int64_t Seek(int64_t offset, SeekOrigin origin) override;
+
+private:
+    std::FILE* file_;
+};
+
+}  // namespace platform

@@ -93,6 +93,8 @@ public:
     size_t RowStride() const { return stride_; }
 
     Color PixelColor(int x, int y) const;
+    // The palette index of an indexed pixel.
+    uint8_t PixelIndexAt(int x, int y) const { return PixelIndex(ScanLine(y), x); }
     void SetPixelColor(int x, int y, Color color);
 
     // Fills the rectangle [left, right) x [top, bottom), clipped to the bitmap.

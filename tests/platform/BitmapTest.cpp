@@ -1,1 +1,110 @@
 #include <gtest/gtest.h>
+
+#include "platform/core/Bitmap.h"
+#include "platform/core/Exception.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr Color kWhite = RGB(255, 255, 255);
+constexpr Color kRed = RGB(255, 0, 0);
+constexpr Color kBlue = RGB(0, 0, 255);
+
+Bitmap Filled(PixelFormat format, int width, int height, Color color) {
+    Bitmap bitmap;
+    bitmap.SetPixelFormat(format);
+    bitmap.SetSize(width, height);
+    bitmap.FillRect(0, 0, width, height, color);
+    return bitmap;
+}
+
+}  // namespace
+
+TEST(Bitmap, GrowingKeepsTheOverlapAndTurnsTheNewAreaWhite) {
+    for (PixelFormat format : {PixelFormat::pf1bit, PixelFormat::pf4bit, PixelFormat::pf8bit,
+                               PixelFormat::pf24bit}) {
+        Bitmap bitmap = Filled(format, 3, 2, RGB(0, 0, 0));
+        bitmap.SetHeight(4);
+        bitmap.SetWidth(11);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 11; ++x)
+                EXPECT_EQ(bitmap.PixelColor(x, y), x < 3 && y < 2 ? RGB(0, 0, 0) : kWhite)
+                    << BitsPerPixel(format) << " bits at " << x << "," << y;
+        bitmap.SetSize(2, 1);
+        EXPECT_EQ(bitmap.PixelColor(1, 0), RGB(0, 0, 0));
+    }
+}
+
+TEST(Bitmap, RowsArePaddedToFourBytes) {
+    EXPECT_EQ(Bitmap::StrideFor(1, PixelFormat::pf1bit), 4u);
+    EXPECT_EQ(Bitmap::StrideFor(33, PixelFormat::pf1bit), 8u);
+    EXPECT_EQ(Bitmap::StrideFor(9, PixelFormat::pf4bit), 8u);
+    EXPECT_EQ(Bitmap::StrideFor(5, PixelFormat::pf8bit), 8u);
+    EXPECT_EQ(Bitmap::StrideFor(5, PixelFormat::pf24bit), 16u);
+    EXPECT_EQ(Bitmap::StrideFor(0, PixelFormat::pf24bit), 0u);
+}
+
+TEST(Bitmap, ChangingThePixelFormatKeepsTheColoursItCan) {
+    Bitmap bitmap = Filled(PixelFormat::pf24bit, 4, 2, kRed);
+    bitmap.SetPixelColor(1, 1, kBlue);
+    bitmap.SetPixelFormat(PixelFormat::pf4bit);
+    EXPECT_EQ(bitmap.PixelColor(0, 0), kRed);
+    EXPECT_EQ(bitmap.PixelColor(1, 1), kBlue);
+    bitmap.SetPixelFormat(PixelFormat::pf1bit);  // only black and white are left
+    EXPECT_EQ(bitmap.PixelColor(0, 0), RGB(0, 0, 0));
+    bitmap.SetPixelFormat(PixelFormat::pf24bit);
+    EXPECT_EQ(bitmap.Width(), 4);
+    EXPECT_EQ(bitmap.Height(), 2);
+}
+
+TEST(Bitmap, DefaultPalettesPerDepth) {
+    EXPECT_EQ(DefaultPalette(PixelFormat::pf1bit)->Entries().size(), 2u);
+    ASSERT_EQ(DefaultPalette(PixelFormat::pf4bit)->Entries().size(), 16u);
+    EXPECT_EQ(DefaultPalette(PixelFormat::pf4bit)->ColorAt(7), RGB(192, 192, 192));
+    EXPECT_EQ(DefaultPalette(PixelFormat::pf4bit)->ColorAt(15), kWhite);
+    EXPECT_EQ(DefaultPalette(PixelFormat::pf8bit)->Entries().size(), 256u);
+    EXPECT_EQ(DefaultPalette(PixelFormat::pf24bit), nullptr);
+}
+
+TEST(Bitmap, ANewPaletteKeepsThePixelIndexes) {
+    Bitmap bitmap = Filled(PixelFormat::pf8bit, 2, 1, kWhite);
+    const uint8_t index = bitmap.PixelIndexAt(0, 0);
+    std::vector<PaletteEntry> entries(256, PaletteEntry{});
+    entries[index] = {1, 2, 3, 0};
+    bitmap.SetPalette(std::make_shared<Palette>(entries));
+    EXPECT_EQ(bitmap.PixelIndexAt(0, 0), index);
+    EXPECT_EQ(bitmap.PixelColor(0, 0), RGB(1, 2, 3));
+}
+
+TEST(Bitmap, DrawLeavesOutTheTransparentColourAndClips) {
+    Bitmap target = Filled(PixelFormat::pf24bit, 4, 4, kBlue);
+    Bitmap source = Filled(PixelFormat::pf24bit, 3, 3, kRed);
+    source.SetPixelColor(0, 0, kWhite);
+    source.TransparentColor = kWhite;
+    source.Transparent = true;
+    target.Draw(2, 2, source);
+    EXPECT_EQ(target.PixelColor(1, 1), kBlue);
+    EXPECT_EQ(target.PixelColor(2, 2), kBlue);  // the transparent pixel
+    EXPECT_EQ(target.PixelColor(3, 2), kRed);
+    EXPECT_EQ(target.PixelColor(3, 3), kRed);
+    source.Transparent = false;
+    target.Draw(-1, -1, source);
+    EXPECT_EQ(target.PixelColor(0, 0), kRed);
+}
+
+TEST(Bitmap, DrawMatchesColoursToAnIndexedTargetsPalette) {
+    Bitmap target = Filled(PixelFormat::pf4bit, 2, 1, kWhite);
+    Bitmap source = Filled(PixelFormat::pf24bit, 2, 1, RGB(250, 5, 5));
+    target.Draw(0, 0, source);
+    EXPECT_EQ(target.PixelColor(0, 0), kRed);
+    EXPECT_EQ(target.PixelIndexAt(1, 0), 9);
+}
+
+TEST(Bitmap, RefusesSizesItCannotHold) {
+    Bitmap bitmap;
+    EXPECT_THROW(bitmap.SetSize(1 << 16, 1 << 13), EOutOfResources);
+    EXPECT_EQ(bitmap.Width(), 0);
+    bitmap.SetSize(0, 1 << 30);  // no pixels, nothing to hold
+    EXPECT_TRUE(bitmap.Empty());
+}

@@ -1,1 +1,66 @@
 #include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/core/Exception.h"
+#include "platform/core/Files.h"
+
+namespace fs = std::filesystem;
+using namespace platform;
+
+class FilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() / ("files-test-" + std::to_string(getpid()));
+        fs::create_directories(root_ / "tracks" / "Author");
+        fs::create_directories(root_ / "folder.trk");
+        std::ofstream(root_ / "tracks" / "Author" / "loop.trk") << "640 400\n";
+    }
+    void TearDown() override { fs::remove_all(root_); }
+    std::string Path(const std::string& relative) const { return root_.string() + "/" + relative; }
+
+    fs::path root_;
+};
+
+TEST_F(FilesTest, FileExistsOnlyForRegularFiles) {
+    const struct {
+        std::string relative;
+        bool exists;
+    } cases[] = {
+        {"tracks/Author/loop.trk", true},
+        {"tracks\\Author\\loop.trk", true},  // Windows-style names find the same file
+        {"tracks/Author/LOOP.trk", false},
+        {"tracks/Author", false},
+        {"folder.trk", false},
+        {"missing.trk", false},
+        {std::string("tracks/Author/loop.trk\0x", 24), false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FileExists(Path(c.relative)), c.exists) << c.relative;
+    EXPECT_FALSE(FileExists(""));
+}
+
+TEST_F(FilesTest, GetCurrentDirIsAbsoluteWithoutTrailingDelimiter) {
+    const fs::path before = fs::current_path();
+    fs::current_path(root_);
+    EXPECT_EQ(GetCurrentDir(), fs::canonical(root_).string());
+    fs::current_path("/");
+    EXPECT_EQ(GetCurrentDir(), "/");
+    fs::current_path(before);
+}
+
+TEST_F(FilesTest, ExcludeTrailingPathDelimiterKeepsTheRoot) {
+    EXPECT_EQ(ExcludeTrailingPathDelimiter("/games/rovalt/"), "/games/rovalt");
+    EXPECT_EQ(ExcludeTrailingPathDelimiter("/games/rovalt"), "/games/rovalt");
+    EXPECT_EQ(ExcludeTrailingPathDelimiter("/"), "/");
+}
+
+TEST_F(FilesTest, ForceDirectoriesCreatesParentsAndRefusesAnEmptyName) {
+    EXPECT_TRUE(ForceDirectories(Path("new/deeper/game")));
+    EXPECT_TRUE(DirectoryExists(Path("new/deeper/game")));
+    EXPECT_TRUE(ForceDirectories(Path("new/deeper/game/")));
+    EXPECT_FALSE(ForceDirectories(Path("tracks/Author/loop.trk/sub")));
+    EXPECT_THROW(ForceDirectories(""), EInOutError);
+}

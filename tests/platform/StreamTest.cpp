@@ -1,1 +1,65 @@
 #include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/core/Exception.h"
+#include "platform/core/Stream.h"
+
+using namespace platform;
+
+TEST(MemoryStream, ReadsWritesAndSeeks) {
+    MemoryStream stream;
+    stream.WriteBuffer("abcdef", 6);
+    EXPECT_EQ(stream.Size(), 6);
+    EXPECT_EQ(stream.Position(), 6);
+    stream.SetPosition(2);
+    char buffer[8] = {};
+    EXPECT_EQ(stream.Read(buffer, 8), 4u);
+    EXPECT_STREQ(buffer, "cdef");
+    EXPECT_EQ(stream.Read(buffer, 1), 0u);
+    stream.SetPosition(1);
+    EXPECT_THROW(stream.ReadBuffer(buffer, 6), EReadError);
+}
+
+TEST(MemoryStream, CopyFromTakesExactlyTheCountOrFails) {
+    MemoryStream source;
+    source.WriteBuffer("0123456789", 10);
+    source.SetPosition(0);
+
+    MemoryStream target;
+    target.WriteBuffer("xyzw", 4);
+    target.SetPosition(0);
+    target.CopyFrom(source, 3);  // overwrites from the position, keeps what lies beyond
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(target.Memory()), target.Length()), "012w");
+    EXPECT_EQ(target.Position(), 3);
+    EXPECT_EQ(source.Position(), 3);
+
+    // A bogus count on a short source fails without reserving the whole count first.
+    MemoryStream huge;
+    EXPECT_THROW(huge.CopyFrom(source, size_t{1} << 31), EReadError);
+    EXPECT_LT(huge.Length(), size_t{1} << 24);
+}
+
+TEST(FileStream, OpeningAMissingFileRaisesEFOpenError) {
+    try {
+        FileStream stream("no-such-folder/no-such-file.png");
+        FAIL();
+    } catch (const EFOpenError& error) {
+        EXPECT_NE(error.Message().find("no-such-file.png"), std::string::npos);
+    }
+}
+
+TEST(FileStream, ReadsTheFile) {
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("stream-" + std::to_string(getpid()))).string();
+    std::ofstream(path) << "PNG";
+    FileStream stream(path);
+    EXPECT_EQ(stream.Size(), 3);
+    char buffer[3];
+    stream.ReadBuffer(buffer, 3);
+    EXPECT_EQ(std::string(buffer, 3), "PNG");
+    std::filesystem::remove(path);
+}

@@ -37,9 +37,14 @@ void ImageView::SetHeight(int height) {
     resize(width(), Limited(height, limits_.MinHeight, limits_.MaxHeight));
 }
 
+void ImageView::Touch() {
+    stale_ = true;
+    update();
+}
+
 Bitmap& ImageView::PictureBitmap() {
     if (!bitmap_) bitmap_ = std::make_unique<Bitmap>();
-    update();
+    Touch();
     return *bitmap_;
 }
 
@@ -48,23 +53,26 @@ Canvas ImageView::GetCanvas() {
         bitmap_ = std::make_unique<Bitmap>();
         bitmap_->SetSize(width(), height());
     }
-    update();
+    Touch();
     return Canvas(*bitmap_);
 }
 
 void ImageView::SetPicture(const Bitmap& bitmap) {
     bitmap_ = std::make_unique<Bitmap>(bitmap);
-    update();
+    Touch();
 }
 
 void ImageView::paintEvent(QPaintEvent*) {
     if (!bitmap_ || bitmap_->Empty()) return;
-    const QImage image = ToQImage(*bitmap_);
+    if (stale_) {
+        shown_ = ToQImage(*bitmap_);
+        stale_ = false;
+    }
     QPainter painter(this);
     if (stretch_)
-        painter.drawImage(rect(), image);  // nearest neighbour: no smooth transform is set
+        painter.drawImage(rect(), shown_);  // nearest neighbour: no smooth transform is set
     else
-        painter.drawImage(0, 0, image);
+        painter.drawImage(0, 0, shown_);
 }
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include <QImage>
 #include <QWidget>
 
 #include "platform/core/Bitmap.h"
@@ -51,10 +52,14 @@ protected:
 
 private:
     int Limited(int value, int low, int high) const;
+    // Anyone handed the bitmap may change it: the next paint converts it again.
+    void Touch();
 
     bool stretch_ = false;
     SizeLimits limits_;
     std::unique_ptr<Bitmap> bitmap_;
+    QImage shown_;
+    bool stale_ = true;
 };
 
 }  // namespace platform

@@ -171,7 +171,7 @@ void Bitmap::SetSize(int width, int height) {
     for (int y = 0; y < keepHeight; ++y) {
         const uint8_t* from = ScanLine(y);
         uint8_t* to = resized.ScanLine(y);
-        std::memcpy(to, from, wholeBytes);
+        if (wholeBytes != 0) std::memcpy(to, from, wholeBytes);  // a 0-wide row has no storage
         for (int x = static_cast<int>(wholeBytes * 8 / BitsPerPixel(format_)); x < keepWidth; ++x)
             resized.WritePixelIndex(to, x, PixelIndex(from, x));
     }

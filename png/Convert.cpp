@@ -1,0 +1,116 @@
+#include "png/Convert.h"
+
+#include <cstring>
+
+#include "png/Filters.h"
+
+namespace png {
+
+namespace {
+
+// Truecolour: blue, green and red from the first bytes of the third, second and first sample.
+// Templates on the strides so the usual layouts get constant offsets; the gamma-free path
+// avoids the table lookups.
+template <size_t PixelStride, size_t SampleStride>
+void ColorPixels(uint8_t* bitmapRow, size_t step, const uint8_t* row, size_t count, const GammaTableType* gamma) {
+    if (gamma == nullptr) {
+        for (size_t k = 0; k < count; ++k, bitmapRow += step, row += PixelStride) {
+            bitmapRow[0] = row[2 * SampleStride];
+            bitmapRow[1] = row[SampleStride];
+            bitmapRow[2] = row[0];
+        }
+    } else {
+        const uint8_t* table = gamma->data();
+        for (size_t k = 0; k < count; ++k, bitmapRow += step, row += PixelStride) {
+            bitmapRow[0] = table[row[2 * SampleStride]];
+            bitmapRow[1] = table[row[SampleStride]];
+            bitmapRow[2] = table[row[0]];
+        }
+    }
+}
+
+void ColorPixels(uint8_t* bitmapRow, size_t step, const uint8_t* row, size_t count, size_t pixelStride,
+                 size_t sampleStride, const GammaTableType* gamma) {
+    if (sampleStride == 1 && pixelStride == 3) return ColorPixels<3, 1>(bitmapRow, step, row, count, gamma);
+    if (sampleStride == 1) return ColorPixels<4, 1>(bitmapRow, step, row, count, gamma);
+    if (pixelStride == 6) return ColorPixels<6, 2>(bitmapRow, step, row, count, gamma);
+    return ColorPixels<8, 2>(bitmapRow, step, row, count, gamma);
+}
+
+void IndexPixels(uint8_t* bitmapRow, size_t step, const uint8_t* row, size_t count, size_t pixelStride) {
+    for (size_t k = 0; k < count; ++k, bitmapRow += step, row += pixelStride) *bitmapRow = *row;
+}
+
+}  // namespace
+
+RowConverter::RowConverter(uint8_t colorType, uint8_t bitDepth, uint32_t width, const GammaTableType* gamma)
+    : width_(width), gamma_(gamma) {
+    switch (colorType) {
+        case 0:
+        case 3:
+            if (bitDepth == 1 || bitDepth == 2 || bitDepth == 4) {
+                kind_ = Kind::Packed;
+                sourceBits_ = bitDepth;
+                destinationBits_ = bitDepth == 1 ? 1 : 4;
+            } else if (bitDepth == 8 || bitDepth == 16) {
+                kind_ = Kind::Index;
+                pixelStride_ = bitDepth / 8;
+            }
+            break;
+        case 4:
+            if (bitDepth == 8 || bitDepth == 16) {
+                kind_ = Kind::Index;
+                pixelStride_ = bitDepth / 4;
+            }
+            break;
+        case 2:
+        case 6:
+            if (bitDepth == 8 || bitDepth == 16) {
+                kind_ = Kind::Color;
+                sampleStride_ = bitDepth / 8;
+                pixelStride_ = (colorType == 2 ? 3 : 4) * sampleStride_;
+            }
+            break;
+    }
+}
+
+void RowConverter::Row(uint8_t* bitmapRow, const uint8_t* row, size_t rowBytes) const {
+    switch (kind_) {
+        case Kind::None: break;
+        case Kind::Packed:
+            // 1 and 4-bit rows are already laid out as the bitmap's: a block copy.
+            if (sourceBits_ == destinationBits_) {
+                if (rowBytes != 0) std::memcpy(bitmapRow, row, rowBytes);
+            } else {
+                UnpackSamples(row, bitmapRow, width_, 0xFF, sourceBits_, destinationBits_);
+            }
+            break;
+        case Kind::Index:
+            if (pixelStride_ == 1) {
+                if (rowBytes != 0) std::memcpy(bitmapRow, row, rowBytes);
+            } else {
+                IndexPixels(bitmapRow, 1, row, width_, pixelStride_);
+            }
+            break;
+        case Kind::Color: ColorPixels(bitmapRow, 3, row, width_, pixelStride_, sampleStride_, gamma_); break;
+    }
+}
+
+void RowConverter::PassRow(uint8_t* bitmapRow, const uint8_t* row, int pass, size_t passRowBytes,
+                           uint32_t columnStep, uint32_t firstColumn) const {
+    switch (kind_) {
+        case Kind::None: break;
+        case Kind::Packed:
+            UnpackSamples(row, bitmapRow, width_, kAdam7Passes[pass].ColumnMask, sourceBits_, destinationBits_);
+            break;
+        case Kind::Index:
+            IndexPixels(bitmapRow + firstColumn, columnStep, row, passRowBytes / pixelStride_, pixelStride_);
+            break;
+        case Kind::Color:
+            ColorPixels(bitmapRow + 3 * size_t{firstColumn}, 3 * size_t{columnStep}, row, passRowBytes / pixelStride_,
+                        pixelStride_, sampleStride_, gamma_);
+            break;
+    }
+}
+
+}  // namespace png

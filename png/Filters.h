@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace png {
+
+// The Paeth predictor of left (a), up (b) and upper left (c): ties go to left, then up.
+inline uint8_t PaethPredictor(uint8_t a, uint8_t b, uint8_t c) {
+    const int pa = b > c ? b - c : c - b;  // |p - a| with p = a + b - c
+    const int pb = a > c ? a - c : c - a;  // |p - b|
+    const int sum = a + b - 2 * c;
+    const int pc = sum < 0 ? -sum : sum;  // |p - c|
+    if (pa <= pb && pa <= pc) return a;
+    return pb <= pc ? b : c;
+}
+
+// Undoes the filter of one scanline in place. row and prior hold rowBytes bytes each and never
+// overlap; prior is the previous reconstructed scanline (all zero for the first one). distance
+// is the filter distance, the bytes of one complete pixel. A filter type above 4 raises the
+// unknown-filter failure.
+void ReconstructRow(uint8_t filterType, uint8_t* row, size_t rowBytes, size_t distance, const uint8_t* prior);
+
+// Moves count pixel positions' worth of packed samples into packed pixels. source holds
+// sourceBits-bit samples of the positions selected by columnMask only (bit 7 stands for the
+// first column of each group of eight), packed from the most significant bit; each is scaled to
+// destinationBits bits and stored in its pixel of destination, leaving every other bit as it
+// was. Bit counts must be 1, 2, 4 or 8.
+void UnpackSamples(const uint8_t* source, uint8_t* destination, size_t count, uint8_t columnMask,
+                   int sourceBits, int destinationBits);
+
+}  // namespace png

@@ -1,0 +1,237 @@
+#include "png/ImageData.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <utility>
+#include <vector>
+
+#include "png/ChunkClasses.h"
+#include "png/Convert.h"
+#include "png/Errors.h"
+#include "png/Filters.h"
+#include "png/PNGImage.h"
+#include "png/PNGZLIB.h"
+
+namespace png {
+
+namespace {
+
+// Two scanline buffers (filter-type byte and row) that swap roles after every scanline, so no
+// row is ever copied. Both start zeroed: calloc leaves large buffers untouched until data
+// arrives, so a header that promises more than the data holds costs no memory.
+class RowBuffers {
+public:
+    explicit RowBuffers(size_t size)
+        : current_(static_cast<uint8_t*>(std::calloc(size, 1))), prior_(static_cast<uint8_t*>(std::calloc(size, 1))) {
+        if (current_ == nullptr || prior_ == nullptr) {
+            std::free(current_);
+            std::free(prior_);
+            throw std::bad_alloc();
+        }
+    }
+    ~RowBuffers() {
+        std::free(current_);
+        std::free(prior_);
+    }
+    RowBuffers(const RowBuffers&) = delete;
+    RowBuffers& operator=(const RowBuffers&) = delete;
+
+    uint8_t* Current() const { return current_; }
+    uint8_t* Prior() const { return prior_; }
+    void Swap() { std::swap(current_, prior_); }
+
+private:
+    uint8_t* current_;
+    uint8_t* prior_;
+};
+
+const GammaTableType* TableOf(const TChunkGAMA* gamma) { return gamma ? &gamma->GammaTable() : nullptr; }
+
+// The mended fault: a header whose bitmap or scanlines cannot be held fails before anything is
+// allocated, instead of exhausting memory or overflowing an int.
+void CheckImageSize(const TChunkIHDR& header, uint64_t rowBytes, platform::PixelFormat format) {
+    const uint64_t width = header.Width();
+    const uint64_t height = header.Height();
+    constexpr uint64_t kMaxSide = INT32_MAX;
+    if (width > kMaxSide || height > kMaxSide || width * height > uint64_t(platform::Bitmap::kMaxPixels) ||
+        uint64_t{platform::Bitmap::StrideFor(static_cast<int>(width), format)} * height > kMaxBufferBytes ||
+        rowBytes + 1 > kMaxBufferBytes)
+        RaisePNGError(msg::ImageTooLarge);
+}
+
+platform::PaletteHandle GreyRamp(uint8_t bitDepth, const TChunkGAMA* gamma) {
+    const unsigned n = bitDepth == 16 ? 256 : 1u << bitDepth;
+    std::vector<platform::PaletteEntry> entries(n);
+    for (unsigned i = 0; i < n; ++i) {
+        uint8_t grey = static_cast<uint8_t>((i * 255 + (n - 1) / 2) / (n - 1));
+        if (gamma) grey = gamma->GammaTable()[grey];
+        entries[i] = {grey, grey, grey, platform::PC_NOCOLLAPSE};
+    }
+    // 2-bit samples v become pixels 5v of a 16-colour bitmap: entry k repeats entry k mod 4.
+    if (bitDepth == 2) {
+        std::vector<platform::PaletteEntry> widened(16);
+        for (size_t k = 0; k < 16; ++k) widened[k] = entries[k % 4];
+        entries = std::move(widened);
+    }
+    return std::make_shared<const platform::Palette>(std::move(entries));
+}
+
+// Reads one scanline; false when nothing came. complete tells whether all of it came.
+bool ReadScanline(TZDecompressionStream& stream, uint8_t* buffer, size_t size, bool& complete) {
+    const size_t got = stream.Read(buffer, size);
+    complete = got == size;
+    return got != 0;
+}
+
+}  // namespace
+
+uint64_t ScanlineBytes(uint8_t colorType, uint8_t bitDepth, uint64_t width) {
+    const uint64_t bits = width * bitDepth;
+    switch (colorType) {
+        case 0:
+        case 3: return (bits + 7) / 8;
+        case 2: return 3 * bits / 8;
+        case 4: return 2 * bits / 8;
+        case 6: return 4 * bits / 8;
+    }
+    RaisePNGError(msg::UnknownColorType);
+}
+
+size_t FilterDistance(uint8_t colorType, uint8_t bitDepth) {
+    switch (colorType) {
+        case 0: return bitDepth == 16 ? 2 : 1;
+        case 2: return 3 * size_t{bitDepth} / 8;
+        case 3: return 1;
+        case 4: return 2 * size_t{bitDepth} / 8;
+        case 6: return 4 * size_t{bitDepth} / 8;
+    }
+    return 0;
+}
+
+platform::PixelFormat TargetPixelFormat(uint8_t colorType, uint8_t bitDepth, platform::PixelFormat current) {
+    using platform::PixelFormat;
+    switch (colorType) {
+        case 0:
+        case 3:
+        case 4:
+            switch (bitDepth) {
+                case 1: return PixelFormat::pf1bit;
+                case 2:
+                case 4: return PixelFormat::pf4bit;
+                case 8:
+                case 16: return PixelFormat::pf8bit;
+            }
+            break;
+        case 2:
+        case 6:
+            if (bitDepth == 8 || bitDepth == 16) return PixelFormat::pf24bit;
+            break;
+    }
+    return current;
+}
+
+uint64_t TChunkIDAT::RowBytes() const {
+    const TChunkIHDR& header = HeaderChunk();
+    return ScanlineBytes(header.ColorType(), header.BitDepth(), header.Width());
+}
+
+size_t TChunkIDAT::PixelBytes() const {
+    const TChunkIHDR& header = HeaderChunk();
+    return FilterDistance(header.ColorType(), header.BitDepth());
+}
+
+void TChunkIDAT::PrepareBitmap() {
+    const TChunkIHDR& header = HeaderChunk();
+    const uint8_t colorType = header.ColorType();
+    const uint8_t bitDepth = header.BitDepth();
+    TPNGImage& image = Image();
+    image.SetPixelFormat(TargetPixelFormat(colorType, bitDepth, image.GetPixelFormat()));
+    switch (colorType) {
+        case 0:
+        case 4:
+            // No ramp for bit depths outside the standard's: such images get no pixels either.
+            if (bitDepth == 1 || bitDepth == 2 || bitDepth == 4 || bitDepth == 8 || bitDepth == 16)
+                image.SetPalette(GreyRamp(bitDepth, GammaChunk()));
+            break;
+        case 3: {
+            const int index = Owner().IndexOfClass(TChunkClass::Of<TChunkPLTE>());
+            if (index < 0) RaisePNGError(msg::MissingPalette);
+            // The palette chunk keeps its palette; the bitmap shares it.
+            image.SetPalette(static_cast<TChunkPLTE&>(Owner().ChunkAt(index)).BuildPalette());
+            break;
+        }
+    }
+}
+
+void TChunkIDAT::ConvertRow(uint8_t* bitmapRow, const uint8_t* row, const TChunkGAMA* gamma, size_t rowBytes) const {
+    const TChunkIHDR& header = HeaderChunk();
+    RowConverter(header.ColorType(), header.BitDepth(), header.Width(), TableOf(gamma)).Row(bitmapRow, row, rowBytes);
+}
+
+void TChunkIDAT::ConvertPassRow(uint8_t* bitmapRow, const uint8_t* row, const TChunkGAMA* gamma, int pass,
+                                size_t passRowBytes, uint32_t columnStep, uint32_t firstColumn) const {
+    const TChunkIHDR& header = HeaderChunk();
+    RowConverter(header.ColorType(), header.BitDepth(), header.Width(), TableOf(gamma))
+        .PassRow(bitmapRow, row, pass, passRowBytes, columnStep, firstColumn);
+}
+
+void TChunkIDAT::AfterLoad() {
+    const TChunkGAMA* gamma = GammaChunk();
+    TZDecompressionStream stream(Data());
+    stream.SetPosition(0);  // inflate from the first byte, wherever Data's position stands
+
+    const TChunkIHDR& header = HeaderChunk();
+    const size_t pixelBytes = PixelBytes();
+    const uint64_t rowBytes = RowBytes();  // an unknown colour type fails here
+    TPNGImage& image = Image();
+    CheckImageSize(header, rowBytes,
+                   TargetPixelFormat(header.ColorType(), header.BitDepth(), image.GetPixelFormat()));
+
+    RowBuffers buffers(static_cast<size_t>(rowBytes) + 1);
+    PrepareBitmap();
+    const uint32_t width = header.Width();
+    const uint32_t height = header.Height();
+    image.SetWidth(static_cast<int>(width));
+    image.SetHeight(static_cast<int>(height));
+
+    const uint8_t colorType = header.ColorType();
+    const uint8_t bitDepth = header.BitDepth();
+    const RowConverter converter(colorType, bitDepth, width, TableOf(gamma));
+    // Rows that get no data (the compressed data ran out) stay as they are; the loops stop
+    // at the first short scanline, so a header with a huge height cannot make them spin.
+    bool complete = true;
+    switch (header.InterlaceMethod()) {
+        case 0:
+            for (uint32_t y = 0; y < height && complete; ++y) {
+                if (!ReadScanline(stream, buffers.Current(), rowBytes + 1, complete)) break;
+                ReconstructRow(buffers.Current()[0], buffers.Current() + 1, rowBytes, pixelBytes, buffers.Prior() + 1);
+                if (width != 0) converter.Row(image.ScanLine(static_cast<int>(y)), buffers.Current() + 1, rowBytes);
+                buffers.Swap();
+            }
+            break;
+        case 1:
+            for (int p = 0; p < 7 && complete; ++p) {
+                const Adam7Pass& pass = kAdam7Passes[p];
+                const uint32_t passWidth = PassWidth(pass, width);
+                if (passWidth == 0) continue;  // no columns: no scanlines
+                const size_t passRowBytes = ScanlineBytes(colorType, bitDepth, passWidth);
+                std::memset(buffers.Prior(), 0, passRowBytes + 1);
+                for (uint64_t y = pass.FirstRow; y < height && complete; y += pass.RowStep) {
+                    if (!ReadScanline(stream, buffers.Current(), passRowBytes + 1, complete)) {
+                        complete = false;
+                        break;
+                    }
+                    ReconstructRow(buffers.Current()[0], buffers.Current() + 1, passRowBytes, pixelBytes,
+                                   buffers.Prior() + 1);
+                    converter.PassRow(image.ScanLine(static_cast<int>(y)), buffers.Current() + 1, p, passRowBytes,
+                                      pass.ColumnStep, pass.FirstColumn);
+                    buffers.Swap();
+                }
+            }
+            break;
+        default: RaisePNGError(msg::UnknownInterlace);
+    }
+}
+
+}  // namespace png

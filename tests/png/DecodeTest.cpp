@@ -1,0 +1,522 @@
+// Part 3.3: inflating, filters, Adam7, conversion to bitmap rows, the decoder's failures.
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "png/ChunkClasses.h"
+#include "png/Convert.h"
+#include "png/Filters.h"
+#include "png/ImageData.h"
+#include "png/PNGImage.h"
+#include "png/PNGZLIB.h"
+#include "tests/png/TestSupport.h"
+
+namespace {
+
+using namespace png;
+using namespace pngtest;
+using platform::PixelFormat;
+using platform::RGB;
+
+const std::string_view kUnknownFilter = "The image could not be loaded because it uses an unknown set of filter types.";
+
+// --- Paeth and filters as tables -----------------------------------------------------------------
+
+struct PaethCase {
+    uint8_t left, up, upperLeft, expected;
+};
+
+TEST(PaethPredictor, Table) {
+    const PaethCase cases[] = {
+        {5, 5, 3, 5},        // pa and pb tie at 2: left
+        {1, 4, 2, 4},        // pb and pc tie at 1, below pa: up
+        {0, 0, 0, 0},       {10, 20, 30, 10}, {30, 20, 10, 30}, {10, 30, 20, 20},
+        {200, 100, 150, 150},  // pc smallest: upper left
+        {255, 255, 0, 255}, {0, 255, 255, 0}, {255, 0, 255, 0},
+    };
+    for (const PaethCase& c : cases)
+        EXPECT_EQ(PaethPredictor(c.left, c.up, c.upperLeft), c.expected)
+            << int(c.left) << ' ' << int(c.up) << ' ' << int(c.upperLeft);
+}
+
+struct FilterCase {
+    const char* name;
+    uint8_t filterType;
+    size_t distance;
+    Bytes row, prior, expected;
+};
+
+class ReconstructRowTable : public ::testing::TestWithParam<FilterCase> {};
+
+TEST_P(ReconstructRowTable, UndoesTheFilter) {
+    const FilterCase& c = GetParam();
+    Bytes row = c.row;
+    ReconstructRow(c.filterType, row.data(), row.size(), c.distance, c.prior.data());
+    EXPECT_EQ(row, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Filters, ReconstructRowTable,
+    ::testing::Values(
+        FilterCase{"None", 0, 1, {1, 2, 3}, {9, 9, 9}, {1, 2, 3}},
+        FilterCase{"Sub", 1, 1, {1, 2, 3, 250}, {9, 9, 9, 9}, {1, 3, 6, 0}},
+        FilterCase{"SubDistance3", 1, 3, {1, 2, 3, 4, 5, 6}, {0, 0, 0, 0, 0, 0}, {1, 2, 3, 5, 7, 9}},
+        // 16-bit greyscale: every byte adds the byte two positions to its left.
+        FilterCase{"SubGrey16", 1, 2, {0x12, 0x34, 1, 1, 2, 2}, {0, 0, 0, 0, 0, 0}, {0x12, 0x34, 0x13, 0x35, 0x15, 0x37}},
+        FilterCase{"Up", 2, 1, {1, 2, 255}, {10, 20, 2}, {11, 22, 1}},
+        FilterCase{"UpFirstRow", 2, 3, {1, 2, 3}, {0, 0, 0}, {1, 2, 3}},
+        FilterCase{"Average", 3, 1, {1, 2, 3}, {10, 20, 30}, {6, 15, 25}},
+        // left 200 and up 100 add 150: the sum does not wrap before halving.
+        FilterCase{"AverageNoWrap", 3, 1, {200, 0}, {0, 100}, {200, 150}},
+        // On the first row Average adds half of the left neighbour, truncated.
+        FilterCase{"AverageFirstRow", 3, 1, {7, 1, 1}, {0, 0, 0}, {7, 4, 3}},
+        FilterCase{"AverageDistance4", 3, 4, {8, 8, 8, 8, 1, 1, 1, 1}, {2, 4, 6, 8, 0, 0, 0, 0}, {9, 10, 11, 12, 5, 6, 6, 7}},
+        FilterCase{"Paeth", 4, 1, {5, 0, 0}, {3, 5, 4}, {8, 8, 8}},
+        // On the first row Paeth acts as Sub.
+        FilterCase{"PaethFirstRow", 4, 1, {1, 2, 3}, {0, 0, 0}, {1, 3, 6}},
+        FilterCase{"PaethDistance3", 4, 3, {1, 2, 3, 1, 1, 1}, {10, 20, 30, 40, 50, 60}, {11, 22, 33, 41, 51, 61}},
+        // Distances the fast paths do not cover take the general loop.
+        FilterCase{"SubDistance5", 1, 5, {1, 2, 3, 4, 5, 6}, {0, 0, 0, 0, 0, 0}, {1, 2, 3, 4, 5, 7}},
+        FilterCase{"PaethDistance5", 4, 5, {1, 0, 0, 0, 0, 1}, {0, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 2}},
+        // A filter distance of 0 (colour type 2 at bit depth 1): left is the byte itself.
+        FilterCase{"SubDistance0", 1, 0, {1, 2, 3}, {0, 0, 0}, {2, 4, 6}},
+        FilterCase{"EmptyRow", 4, 3, {}, {}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReconstructRow, FilterTypeAbove4Fails) {
+    for (int type : {5, 6, 255}) {
+        Bytes row = {1, 2};
+        const Bytes prior = {0, 0};
+        EXPECT_TRUE(RaisesPng([&] { ReconstructRow(uint8_t(type), row.data(), 2, 1, prior.data()); }, kUnknownFilter));
+    }
+}
+
+// --- UnpackSamples ---------------------------------------------------------------------------
+
+struct UnpackCase {
+    const char* name;
+    Bytes source;
+    Bytes destination;  // before
+    size_t count;
+    uint8_t mask;
+    int sourceBits, destinationBits;
+    Bytes expected;
+};
+
+class UnpackSamplesTable : public ::testing::TestWithParam<UnpackCase> {};
+
+TEST_P(UnpackSamplesTable, MovesSamplesIntoPixels) {
+    const UnpackCase& c = GetParam();
+    Bytes destination = c.destination;
+    UnpackSamples(c.source.data(), destination.data(), c.count, c.mask, c.sourceBits, c.destinationBits);
+    EXPECT_EQ(destination, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Samples, UnpackSamplesTable,
+    ::testing::Values(
+        // 2-bit samples 0, 1, 2, 3 become 4-bit pixels 0, 5, 10, 15.
+        UnpackCase{"TwoToFour", {0b00011011}, {0, 0}, 4, 0xFF, 2, 4, {0x05, 0xAF}},
+        UnpackCase{"TwoToFourOddCount", {0b11100000}, {0x00, 0x77}, 3, 0xFF, 2, 4, {0xFA, 0x07}},
+        UnpackCase{"OneToOne", {0b10110001}, {0}, 8, 0xFF, 1, 1, {0b10110001}},
+        UnpackCase{"FourToFour", {0x9C, 0x30}, {0, 0}, 3, 0xFF, 4, 4, {0x9C, 0x30}},
+        // Pass 1 (mask 0x08) of a 16-wide 1-bit row: columns 4 and 12; other bits stay.
+        UnpackCase{"OneToOneMasked", {0b11000000}, {0b01010101, 0}, 16, 0x08, 1, 1, {0b01011101, 0b00001000}},
+        // Pass 5 (mask 0x55) of a 4-bit row: odd columns only.
+        UnpackCase{"FourToFourMasked", {0xAB}, {0x12, 0x34}, 4, 0x55, 4, 4, {0x1A, 0x3B}},
+        UnpackCase{"TwoToFourMasked", {0b11010000}, {0x88, 0x88}, 4, 0xAA, 2, 4, {0xF8, 0x58}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- Decoding images ---------------------------------------------------------------------------
+
+Bytes Decode(TPNGImage& image, const Bytes& png) {
+    Load(image, png);
+    Bytes pixels;
+    for (int y = 0; y < image.Height(); ++y)
+        for (int x = 0; x < image.Width(); ++x) {
+            const platform::Color c = image.PixelColor(x, y);
+            pixels.insert(pixels.end(), {platform::RedOf(c), platform::GreenOf(c), platform::BlueOf(c)});
+        }
+    return pixels;
+}
+
+TEST(Decode, OneByOneInterlacedGreyInflatesToTwoBytes) {
+    TPNGImage image;
+    Load(image, SimplePng(Ihdr(1, 1, 8, 0, 1), {0, 123}));
+    EXPECT_EQ(image.Width(), 1);
+    EXPECT_EQ(image.PixelIndexAt(0, 0), 123);
+}
+
+// Adam7 at width 3: pass 1 (first column 4) has no columns, pass 3 is one pixel wide.
+TEST(Decode, InterlacedThreePixelsWide) {
+    // Passes of a 3 x 1 8-bit grey image: 0 holds column 0; 3 holds column 2; 5 holds column 1.
+    const Bytes raw = {0, 10, /*pass 3*/ 0, 30, /*pass 5*/ 0, 20};
+    TPNGImage image;
+    Load(image, SimplePng(Ihdr(3, 1, 8, 0, 1), raw));
+    EXPECT_EQ(image.PixelIndexAt(0, 0), 10);
+    EXPECT_EQ(image.PixelIndexAt(1, 0), 20);
+    EXPECT_EQ(image.PixelIndexAt(2, 0), 30);
+}
+
+// Every pass starts with a zero prior row: Up in each pass's first scanline keeps the bytes.
+TEST(Decode, InterlacedPassesStartWithAZeroPriorRow) {
+    // 2 x 2: pass 0 (0,0); pass 5 (1,0); pass 6 row 1: (0,1), (1,1).
+    const Bytes raw = {2, 1, 2, 2, 2, 3, 4};
+    TPNGImage image;
+    Load(image, SimplePng(Ihdr(2, 2, 8, 0, 1), raw));
+    EXPECT_EQ(image.PixelIndexAt(0, 0), 1);
+    EXPECT_EQ(image.PixelIndexAt(1, 0), 2);
+    EXPECT_EQ(image.PixelIndexAt(0, 1), 3);
+    EXPECT_EQ(image.PixelIndexAt(1, 1), 4);
+}
+
+TEST(Decode, TwoBitGreyBecomesFourBitPixelsAndASixteenEntryRamp) {
+    TPNGImage image;
+    Load(image, SimplePng(Ihdr(4, 1, 2, 0), {0, 0b00011011}));
+    EXPECT_EQ(image.GetPixelFormat(), PixelFormat::pf4bit);
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(image.PixelIndexAt(x, 0), 5 * x);
+    const auto& entries = image.GetPalette()->Entries();
+    ASSERT_EQ(entries.size(), 16u);
+    const uint8_t greys[] = {0, 85, 170, 255};
+    for (size_t k = 0; k < 16; ++k)
+        EXPECT_EQ(entries[k], (platform::PaletteEntry{greys[k % 4], greys[k % 4], greys[k % 4], platform::PC_NOCOLLAPSE}));
+}
+
+struct RampCase {
+    uint8_t bitDepth;
+    PixelFormat format;
+    size_t entries;
+    uint8_t step;
+};
+
+TEST(Decode, GreyRampsPerBitDepth) {
+    const RampCase cases[] = {{1, PixelFormat::pf1bit, 2, 255}, {4, PixelFormat::pf4bit, 16, 17},
+                              {8, PixelFormat::pf8bit, 256, 1}, {16, PixelFormat::pf8bit, 256, 1}};
+    for (const RampCase& c : cases) {
+        TPNGImage image;
+        Load(image, SimplePng(Ihdr(1, 1, c.bitDepth, 0), Bytes(1 + (c.bitDepth + 7) / 8, 0)));
+        EXPECT_EQ(image.GetPixelFormat(), c.format) << int(c.bitDepth);
+        const auto& entries = image.GetPalette()->Entries();
+        ASSERT_EQ(entries.size(), c.entries);
+        for (size_t i = 0; i < c.entries; ++i) EXPECT_EQ(entries[i].Red, uint8_t(i * c.step));
+    }
+}
+
+TEST(Decode, SixteenBitGreySampleBecomesItsHighByte) {
+    TPNGImage image;
+    Load(image, SimplePng(Ihdr(1, 1, 16, 0), {0, 0x12, 0xAB}));
+    EXPECT_EQ(image.PixelIndexAt(0, 0), 0x12);
+    EXPECT_EQ(image.PixelColor(0, 0), RGB(18, 18, 18));
+}
+
+TEST(Decode, SixteenBitTruecolourBecomesBlueGreenRedHighBytes) {
+    TPNGImage image;
+    Load(image, SimplePng(Ihdr(1, 1, 16, 2), {0, 0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC}));
+    EXPECT_EQ(image.GetPixelFormat(), PixelFormat::pf24bit);
+    const uint8_t* row = image.ScanLine(0);
+    EXPECT_EQ(row[0], 0x9A);
+    EXPECT_EQ(row[1], 0x56);
+    EXPECT_EQ(row[2], 0x12);
+}
+
+TEST(Decode, AlphaHasNoEffect) {
+    const Bytes rgb = {0, 1, 2, 3, 4, 5, 6, 1, 7, 8, 9, 10, 11, 12};
+    const Bytes rgba = {0, 1, 2, 3, 99, 4, 5, 6, 42, 1, 7, 8, 9, 0, 10, 11, 12, 1};
+    TPNGImage a, b;
+    EXPECT_EQ(Decode(a, SimplePng(Ihdr(2, 2, 8, 2), rgb)), Decode(b, SimplePng(Ihdr(2, 2, 8, 6), rgba)));
+    // Greyscale with alpha keeps the grey.
+    TPNGImage grey;
+    Load(grey, SimplePng(Ihdr(2, 1, 8, 4), {0, 7, 255, 9, 0}));
+    EXPECT_EQ(grey.PixelIndexAt(0, 0), 7);
+    EXPECT_EQ(grey.PixelIndexAt(1, 0), 9);
+    Load(grey, SimplePng(Ihdr(1, 1, 16, 4), {0, 0xAB, 0xCD, 0xEF, 0x01}));
+    EXPECT_EQ(grey.PixelIndexAt(0, 0), 0xAB);
+    TPNGImage rgba16;
+    Load(rgba16, SimplePng(Ihdr(1, 1, 16, 6), {0, 1, 0, 2, 0, 3, 0, 4, 0}));
+    EXPECT_EQ(rgba16.PixelColor(0, 0), RGB(1, 2, 3));
+}
+
+TEST(Decode, GammaCorrectsTheRampOfGreyAndThePixelsOfTruecolour) {
+    TPNGImage grey;
+    Load(grey, SimplePng(Ihdr(1, 1, 8, 0), {0, 128}, Gama(100000)));
+    EXPECT_EQ(grey.PixelIndexAt(0, 0), 128);
+    EXPECT_EQ(grey.PixelColor(0, 0), RGB(186, 186, 186));
+    TPNGImage colour;
+    Load(colour, SimplePng(Ihdr(1, 1, 8, 2), {0, 128, 1, 16}, Gama(100000)));
+    EXPECT_EQ(colour.PixelColor(0, 0), RGB(186, 21, 72));
+}
+
+TEST(Decode, PaletteIndicesAreWrittenAsTheyCome) {
+    TPNGImage image;
+    const Bytes palette = Chunk("PLTE", {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255});
+    Load(image, SimplePng(Ihdr(4, 1, 8, 3), {0, 3, 2, 1, 0}, palette));
+    EXPECT_EQ(image.GetPixelFormat(), PixelFormat::pf8bit);
+    EXPECT_EQ(image.PixelIndexAt(0, 0), 3);
+    EXPECT_EQ(image.PixelColor(1, 0), RGB(0, 255, 0));
+    Load(image, SimplePng(Ihdr(3, 1, 4, 3), {0, 0x12, 0x30}, palette));
+    EXPECT_EQ(image.GetPixelFormat(), PixelFormat::pf4bit);
+    EXPECT_EQ(image.PixelColor(1, 0), RGB(0, 255, 0));
+    EXPECT_EQ(image.PixelColor(2, 0), RGB(0, 0, 255));
+    Load(image, SimplePng(Ihdr(9, 1, 1, 3), {0, 0b10000000, 0b10000000}, palette));
+    EXPECT_EQ(image.GetPixelFormat(), PixelFormat::pf1bit);
+    EXPECT_EQ(image.PixelIndexAt(0, 0), 1);
+    EXPECT_EQ(image.PixelIndexAt(8, 0), 1);
+    EXPECT_EQ(image.PixelIndexAt(7, 0), 0);
+}
+
+// A 5 x 3 truecolour image filtered with every filter type, for the split test.
+Bytes SmallTruecolour(uint8_t interlace = 0) {
+    Bytes raw;
+    if (interlace == 0) {
+        for (int y = 0; y < 3; ++y) {
+            raw.push_back(uint8_t(y + 1));
+            for (int i = 0; i < 15; ++i) raw.push_back(uint8_t(i * 7 + y * 31));
+        }
+    } else {
+        for (int i = 0; i < 200; ++i) raw.push_back(uint8_t(i % 5 == 0 ? 4 : i * 13));
+    }
+    return raw;
+}
+
+// An image whose compressed stream is split over image-data chunks at any byte position decodes
+// to the same bitmap as with one chunk.
+TEST(Decode, ImageDataSplitAtEveryBytePositionDecodesTheSame) {
+    const Bytes raw = SmallTruecolour();
+    const Bytes compressed = Compress(raw);
+    TPNGImage whole;
+    const Bytes expected = Decode(whole, SimplePng(Ihdr(5, 3, 8, 2), raw));
+    for (size_t split = 0; split <= compressed.size(); ++split) {
+        const Bytes first(compressed.begin(), compressed.begin() + split);
+        const Bytes second(compressed.begin() + split, compressed.end());
+        TPNGImage image;
+        EXPECT_EQ(Decode(image, Concat({kSignature, Ihdr(5, 3, 8, 2), Chunk("IDAT", first), Chunk("IDAT", second),
+                                        Iend()})),
+                  expected)
+            << split;
+    }
+    // And one chunk per byte.
+    Bytes bytewise = Concat({kSignature, Ihdr(5, 3, 8, 2)});
+    for (uint8_t b : compressed) bytewise = Concat({bytewise, Chunk("IDAT", {b})});
+    TPNGImage image;
+    EXPECT_EQ(Decode(image, Concat({bytewise, Iend()})), expected);
+}
+
+// Interlaced 8 x 8: passes in the raw stream, compared with a hand-made deinterlace.
+TEST(Decode, InterlacedGreyMatchesTheSameImageWithoutInterlace) {
+    uint8_t pixel[8][8];
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) pixel[y][x] = uint8_t(y * 8 + x);
+    Bytes interlaced;
+    for (const Adam7Pass& pass : kAdam7Passes)
+        for (uint32_t y = pass.FirstRow; y < 8; y += pass.RowStep) {
+            interlaced.push_back(0);
+            for (uint32_t x = pass.FirstColumn; x < 8; x += pass.ColumnStep) interlaced.push_back(pixel[y][x]);
+        }
+    Bytes plain;
+    for (int y = 0; y < 8; ++y) {
+        plain.push_back(0);
+        plain.insert(plain.end(), pixel[y], pixel[y] + 8);
+    }
+    TPNGImage a, b;
+    EXPECT_EQ(Decode(a, SimplePng(Ihdr(8, 8, 8, 0, 1), interlaced)), Decode(b, SimplePng(Ihdr(8, 8, 8, 0), plain)));
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) EXPECT_EQ(a.PixelIndexAt(x, y), pixel[y][x]);
+}
+
+TEST(Decode, CompressionAndFilterMethodAreNotConsulted) {
+    const Bytes raw = {0, 1, 2, 3};
+    TPNGImage image;
+    Load(image, Concat({kSignature, Chunk("IHDR", IhdrData(1, 1, 8, 2, 0, 7, 9)), Idat(raw), Iend()}));
+    EXPECT_EQ(image.PixelColor(0, 0), RGB(1, 2, 3));
+}
+
+// --- The decoder's failures ----------------------------------------------------------------------
+
+TEST(Decode, ColourType5FailsBeforeTheBitmapIsTouched) {
+    TPNGImage image;
+    EXPECT_TRUE(RaisesPng([&] { Load(image, SimplePng(Ihdr(4, 4, 8, 5), Bytes(20, 0))); },
+                          "Could not read the image because it has an unknown color type."));
+    EXPECT_EQ(image.Width(), 0);
+    EXPECT_EQ(image.Height(), 0);
+}
+
+TEST(Decode, InterlaceMethod2FailsAfterTheBitmapIsSized) {
+    TPNGImage image;
+    EXPECT_TRUE(RaisesPng([&] { Load(image, SimplePng(Ihdr(4, 3, 8, 0, 2), Bytes(15, 0))); },
+                          "The image has an unknown interlace method."));
+    EXPECT_EQ(image.Width(), 4);
+    EXPECT_EQ(image.Height(), 3);
+    EXPECT_EQ(image.GetPixelFormat(), PixelFormat::pf8bit);
+}
+
+TEST(Decode, PaletteImageWithoutPaletteFailsAfterThePixelFormatIsSet) {
+    TPNGImage image;
+    ASSERT_EQ(image.GetPixelFormat(), PixelFormat::pf24bit);
+    EXPECT_TRUE(RaisesPng([&] { Load(image, SimplePng(Ihdr(2, 2, 4, 3), Bytes(4, 0))); },
+                          "The current image requeries a palette but it is not avaliable."));
+    EXPECT_EQ(image.GetPixelFormat(), PixelFormat::pf4bit);
+    EXPECT_EQ(image.Width(), 0);
+}
+
+TEST(Decode, FilterType5InRow2FailsAfterRows0And1AreWritten) {
+    const Bytes raw = {0, 1, 2, 0, 3, 4, 5, 5, 6, 0, 7, 8};
+    TPNGImage image;
+    EXPECT_TRUE(RaisesPng([&] { Load(image, SimplePng(Ihdr(2, 4, 8, 0), raw)); }, kUnknownFilter));
+    EXPECT_EQ(image.PixelIndexAt(1, 0), 2);
+    EXPECT_EQ(image.PixelIndexAt(0, 1), 3);
+    EXPECT_EQ(image.PixelColor(0, 2), RGB(255, 255, 255));  // untouched: the new area is white
+}
+
+TEST(Decode, DamagedDeflateBlockFailsWithZlibsDataError) {
+    Bytes compressed = Compress(SmallTruecolour());
+    compressed[2] = 0xFF;  // first byte of the deflate data: an invalid block type
+    TPNGImage image;
+    EXPECT_TRUE(Raises<EZDecompressionError>(
+        [&] { Load(image, Concat({kSignature, Ihdr(5, 3, 8, 2), Chunk("IDAT", compressed), Iend()})); }, "data error"));
+    Bytes badHeader = Compress(SmallTruecolour());
+    badHeader[0] = 0x79;  // not deflate
+    EXPECT_TRUE(Raises<EZDecompressionError>(
+        [&] { Load(image, Concat({kSignature, Ihdr(5, 3, 8, 2), Chunk("IDAT", badHeader), Iend()})); }, "data error"));
+    Bytes badChecksum = Compress(SmallTruecolour());
+    badChecksum.back() ^= 1;
+    EXPECT_TRUE(Raises<EZDecompressionError>(
+        [&] { Load(image, Concat({kSignature, Ihdr(5, 3, 8, 2), Chunk("IDAT", badChecksum), Iend()})); }, "data error"));
+}
+
+// --- Short data (choices taken) ------------------------------------------------------------------
+
+// Rows that get no data stay as they are (white); the row that got part of its data is decoded.
+TEST(Decode, ShortDataLeavesTheRowsWithoutDataAsTheyAre) {
+    const Bytes raw = {0, 1, 2, 0, 3};  // row 1 lacks a byte, rows 2 and 3 are missing
+    Bytes compressed = Compress(raw);
+    // Without its checksum the stream ends without error: the data has run out.
+    compressed.resize(compressed.size() - 4);
+    TPNGImage image;
+    Load(image, Concat({kSignature, Ihdr(2, 4, 8, 0), Chunk("IDAT", compressed), Iend()}));
+    EXPECT_EQ(image.PixelIndexAt(0, 0), 1);
+    EXPECT_EQ(image.PixelIndexAt(1, 0), 2);
+    EXPECT_EQ(image.PixelIndexAt(0, 1), 3);
+    EXPECT_EQ(image.PixelColor(0, 2), RGB(255, 255, 255));
+    EXPECT_EQ(image.PixelColor(1, 3), RGB(255, 255, 255));
+}
+
+TEST(Decode, EmptyImageDataLeavesEveryRowAsItIs) {
+    TPNGImage image;
+    Load(image, Concat({kSignature, Ihdr(3, 2, 8, 2), Chunk("IDAT"), Iend()}));
+    EXPECT_EQ(image.Width(), 3);
+    EXPECT_EQ(image.PixelColor(2, 1), RGB(255, 255, 255));
+}
+
+// A complete zlib stream followed by more bytes: the read ends at the stream's end.
+TEST(Decode, InputAfterTheEndOfTheCompressedStreamEndsTheRead) {
+    const Bytes compressed = Concat({Compress({0, 9}), Bytes{1, 2, 3, 4, 5}});
+    TPNGImage image;
+    Load(image, Concat({kSignature, Ihdr(1, 3, 8, 0), Chunk("IDAT", compressed), Iend()}));
+    EXPECT_EQ(image.PixelIndexAt(0, 0), 9);
+    EXPECT_EQ(image.PixelColor(0, 1), RGB(255, 255, 255));
+}
+
+// A zlib stream that asks for a preset dictionary (not allowed in PNG) delivers nothing.
+TEST(Decode, StreamNeedingADictionaryDeliversNoData) {
+    // Header 0x78 0xBB: deflate, 32K window, FDICT set, check bits valid; then a dictionary id.
+    const Bytes compressed = {0x78, 0xBB, 0, 0, 0, 1, 0x63, 0, 0};
+    TPNGImage image;
+    Load(image, Concat({kSignature, Ihdr(2, 1, 8, 0), Chunk("IDAT", compressed), Iend()}));
+    EXPECT_EQ(image.Width(), 2);
+    EXPECT_EQ(image.PixelColor(1, 0), RGB(255, 255, 255));
+}
+
+// A header with a huge height and no data does not make the decoder spin.
+TEST(Decode, HugeHeightWithoutDataEndsAtOnce) {
+    TPNGImage image;
+    Load(image, Concat({kSignature, Ihdr(0, INT32_MAX, 8, 0), Chunk("IDAT", Compress({})), Iend()}));
+    EXPECT_EQ(image.Height(), INT32_MAX);
+    Load(image, Concat({kSignature, Ihdr(0, INT32_MAX, 8, 0, 1), Chunk("IDAT", Compress({})), Iend()}));
+    EXPECT_EQ(image.Width(), 0);
+}
+
+// --- Size limits (the mended fault) --------------------------------------------------------------
+
+const std::string_view kTooLarge = "Could not read the image because it is too large to be held in memory.";
+
+struct SizeCase {
+    const char* name;
+    uint32_t width, height;
+    uint8_t bitDepth, colorType;
+};
+
+class TooLarge : public ::testing::TestWithParam<SizeCase> {};
+
+TEST_P(TooLarge, FailsBeforeAnythingIsAllocated) {
+    const SizeCase& c = GetParam();
+    TPNGImage image;
+    EXPECT_TRUE(RaisesPng(
+        [&] { Load(image, Concat({kSignature, Ihdr(c.width, c.height, c.bitDepth, c.colorType), Idat({0}), Iend()})); },
+        kTooLarge));
+    EXPECT_EQ(image.Width(), 0);
+    EXPECT_EQ(image.Height(), 0);
+    EXPECT_EQ(image.GetPixelFormat(), PixelFormat::pf24bit);  // not even prepared
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Headers, TooLarge,
+    ::testing::Values(SizeCase{"MoreThan2To28Pixels", 16385, 16384, 8, 0},
+                      SizeCase{"HugeBoth", 0xFFFFFFFFu, 0xFFFFFFFFu, 8, 2},
+                      SizeCase{"WidthAboveInt32", 0x80000000u, 0, 8, 0},
+                      SizeCase{"HeightAboveInt32", 0, 0x80000000u, 8, 0},
+                      // A 1-pixel-wide bitmap rows are padded to 4 bytes: 2^28 rows take 1 GiB.
+                      SizeCase{"PaddedBitmapOf1GiB", 1, 1u << 28, 1, 0},
+                      // No rows at all, but a scanline of 2^31 - 1 pixels of 64 bits.
+                      SizeCase{"ScanlineTooLong", INT32_MAX, 0, 16, 6},
+                      SizeCase{"ScanlineOfBitDepth255", 1u << 24, 1, 255, 6}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Decode, LargestAllowedHeaderPassesTheSizeCheck) {
+    // Exactly 2^28 pixels of 8 bits (256 MiB); without data the rows stay white.
+    TPNGImage image;
+    Load(image, Concat({kSignature, Ihdr(16384, 16384, 8, 0), Chunk("IDAT"), Iend()}));
+    EXPECT_EQ(image.Width(), 16384);
+    EXPECT_EQ(image.PixelIndexAt(16383, 16383), 255);
+}
+
+// --- Headers outside the standard's combinations ---------------------------------------------------
+
+TEST(Decode, UnusualCombinationsFollowTheFormulasAndWriteNothing) {
+    // Colour type 2 at bit depth 4: rows of (3 * W * 4) / 8 bytes, format unchanged (24 bits).
+    TPNGImage image;
+    Load(image, SimplePng(Ihdr(2, 1, 4, 2), {0, 0x12, 0x34, 0x56}));
+    EXPECT_EQ(image.GetPixelFormat(), PixelFormat::pf24bit);
+    EXPECT_EQ(image.PixelColor(0, 0), RGB(255, 255, 255));
+    // Palette at bit depth 16 converts like greyscale at 16: the high byte.
+    Load(image, SimplePng(Ihdr(1, 1, 16, 3), {0, 2, 0xFF}, Chunk("PLTE", {0, 0, 0, 1, 1, 1, 9, 8, 7})));
+    EXPECT_EQ(image.PixelIndexAt(0, 0), 2);
+    EXPECT_EQ(image.PixelColor(0, 0), RGB(9, 8, 7));
+    // Greyscale at bit depth 3: no ramp, nothing written.
+    Load(image, SimplePng(Ihdr(8, 1, 3, 0), {0, 1, 2, 3}));
+    EXPECT_EQ(image.GetPalette(), nullptr);
+}
+
+// --- The decompression stream ---------------------------------------------------------------------
+
+TEST(TZDecompressionStream, InflatesRestartsAndFollowsItsSource) {
+    Bytes raw(100000);
+    for (size_t i = 0; i < raw.size(); ++i) raw[i] = uint8_t(i * i);
+    platform::MemoryStream source;
+    Fill(source, Compress(raw));
+    TZDecompressionStream stream(source);
+    Bytes out(raw.size() + 10);
+    EXPECT_EQ(stream.Read(out.data(), 1000), 1000u);
+    source.SetPosition(3);  // someone moved the source: the next read goes on where it stopped
+    EXPECT_EQ(stream.Read(out.data() + 1000, out.size() - 1000), raw.size() - 1000);
+    out.resize(raw.size());
+    EXPECT_EQ(out, raw);
+    EXPECT_EQ(stream.Position(), int64_t(raw.size()));
+    stream.SetPosition(0);
+    Bytes again(10);
+    EXPECT_EQ(stream.Read(again.data(), 10), 10u);
+    EXPECT_EQ(again, Bytes(raw.begin(), raw.begin() + 10));
+    EXPECT_THROW(stream.Seek(5, platform::SeekOrigin::Beginning), EZDecompressionError);
+    EXPECT_THROW(stream.Write(again.data(), 1), EZDecompressionError);
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+// tools/pngdump: the built tool on a PngSuite file and on a broken file (design.md, "pngdump").
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/png/PngBuilder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using pngtest::Bytes;
+
+struct ToolRun {
+    int exitCode;
+    std::string out, err;
+};
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class PngDump : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("pngdump-test-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    ToolRun Dump(const fs::path& input, const fs::path& output) {
+        const std::string command = std::string("'") + PNGDUMP_PATH + "' '" + input.string() + "' '" + output.string() +
+                                    "' >'" + (dir_ / "out").string() + "' 2>'" + (dir_ / "err").string() + "'";
+        const int status = std::system(command.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(dir_ / "out"), ReadText(dir_ / "err")};
+    }
+
+    fs::path dir_;
+};
+
+uint32_t U32LE(const std::string& s, size_t at) {
+    return uint32_t(uint8_t(s[at])) | uint32_t(uint8_t(s[at + 1])) << 8 | uint32_t(uint8_t(s[at + 2])) << 16 |
+           uint32_t(uint8_t(s[at + 3])) << 24;
+}
+uint16_t U16LE(const std::string& s, size_t at) { return uint16_t(uint8_t(s[at]) | uint8_t(s[at + 1]) << 8); }
+
+TEST_F(PngDump, PaletteImagePrintsItsFactsAndWritesAnIndexedBmp) {
+    const ToolRun run = Dump(fs::path(PNGSUITE_DIR) / "basn3p08.png", dir_ / "out.bmp");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out,
+              "width=32 height=32 format=8 palette=256 transparent=0 transparent_color=000000 "
+              "chunks=IHDR,gAMA,PLTE,IDAT,IEND\n");
+    const std::string bmp = ReadText(dir_ / "out.bmp");
+    ASSERT_EQ(bmp.size(), 14u + 40 + 256 * 4 + 32 * 32);
+    EXPECT_EQ(bmp.substr(0, 2), "BM");
+    EXPECT_EQ(U32LE(bmp, 2), bmp.size());         // bfSize
+    EXPECT_EQ(U32LE(bmp, 10), 14u + 40 + 1024);  // bfOffBits
+    EXPECT_EQ(U32LE(bmp, 14), 40u);               // biSize
+    EXPECT_EQ(U32LE(bmp, 18), 32u);               // biWidth
+    EXPECT_EQ(U32LE(bmp, 22), 32u);               // biHeight: positive, bottom-up
+    EXPECT_EQ(U16LE(bmp, 26), 1);                 // biPlanes
+    EXPECT_EQ(U16LE(bmp, 28), 8);                 // biBitCount
+    EXPECT_EQ(U32LE(bmp, 30), 0u);                // BI_RGB
+    EXPECT_EQ(U32LE(bmp, 46), 256u);              // biClrUsed
+}
+
+TEST_F(PngDump, TruecolourWithTransparencyWritesA24BitBmpBottomUp) {
+    const ToolRun run = Dump(fs::path(PNGSUITE_DIR) / "tbrn2c08.png", dir_ / "out.bmp");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out,
+              "width=32 height=32 format=24 palette=0 transparent=1 transparent_color=FFFFFF "
+              "chunks=IHDR,gAMA,tRNS,bKGD,IDAT,IEND\n");
+    const std::string bmp = ReadText(dir_ / "out.bmp");
+    ASSERT_EQ(bmp.size(), 14u + 40 + 32 * 96);
+    EXPECT_EQ(U16LE(bmp, 28), 24);
+    EXPECT_EQ(U32LE(bmp, 46), 0u);
+}
+
+TEST_F(PngDump, OddWidthRowsArePaddedToFourBytes) {
+    // 3 x 2 truecolour: rows of 9 bytes padded to 12; the first BMP row is the bottom one.
+    const Bytes raw = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 11, 12, 13, 14, 15, 16, 17, 18, 19};
+    const Bytes png = pngtest::SimplePng(pngtest::Ihdr(3, 2, 8, 2), raw);
+    std::ofstream(dir_ / "in.png", std::ios::binary).write(reinterpret_cast<const char*>(png.data()), long(png.size()));
+    const ToolRun run = Dump(dir_ / "in.png", dir_ / "out.bmp");
+    EXPECT_EQ(run.exitCode, 0);
+    const std::string bmp = ReadText(dir_ / "out.bmp");
+    ASSERT_EQ(bmp.size(), 14u + 40 + 2 * 12);
+    EXPECT_EQ(uint8_t(bmp[54]), 13);  // bottom row, first pixel: blue
+    EXPECT_EQ(uint8_t(bmp[56]), 11);  // red
+    EXPECT_EQ(uint8_t(bmp[66]), 3);   // top row, first pixel: blue
+}
+
+TEST_F(PngDump, BrokenFileWritesClassAndMessageAndExits1) {
+    const ToolRun run = Dump(fs::path(PNGSUITE_DIR) / "xcsn0g01.png", dir_ / "out.bmp");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err,
+              "EPNGImageException: Portable Graphics Network format handler error\r\n\r\n"
+              "Can't read the PNG image, it has corrupted data. \n");
+    EXPECT_FALSE(fs::exists(dir_ / "out.bmp"));
+}
+
+TEST_F(PngDump, MissingFileReportsTheOpenError) {
+    const ToolRun run = Dump(dir_ / "none.png", dir_ / "out.bmp");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err.rfind("EFOpenError: ", 0), 0u) << run.err;
+}
+
+TEST_F(PngDump, DamagedDeflateReportsZlibsText) {
+    Bytes compressed = pngtest::Compress({0, 1, 2, 3});
+    compressed[2] = 0xFF;
+    const Bytes png = pngtest::Concat({pngtest::kSignature, pngtest::Ihdr(1, 1, 8, 2),
+                                       pngtest::Chunk("IDAT", compressed), pngtest::Iend()});
+    std::ofstream(dir_ / "in.png", std::ios::binary).write(reinterpret_cast<const char*>(png.data()), long(png.size()));
+    const ToolRun run = Dump(dir_ / "in.png", dir_ / "out.bmp");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "EZDecompressionError: data error\n");
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+// pngdump FILE.png OUT.bmp: decodes FILE.png with TPNGImage, prints its facts on one line and
+// writes its bitmap as a BMP file. On failure prints "CLASS: MESSAGE" on stderr and exits 1.
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "platform/core/Exception.h"
+#include "png/ChunkClasses.h"
+#include "png/PNGImage.h"
+
+namespace {
+
+using platform::EStreamError;
+// The platform names a failure to create a file so.
+PLATFORM_EXCEPTION(EFCreateError, EStreamError);
+
+void PutU16(std::vector<uint8_t>& out, uint32_t value) {
+    out.push_back(uint8_t(value));
+    out.push_back(uint8_t(value >> 8));
+}
+
+void PutU32(std::vector<uint8_t>& out, uint32_t value) {
+    PutU16(out, value & 0xFFFF);
+    PutU16(out, value >> 16);
+}
+
+bool Indexed(const platform::Bitmap& bitmap) { return bitmap.GetPixelFormat() != platform::PixelFormat::pf24bit; }
+
+size_t PaletteCount(const platform::Bitmap& bitmap) {
+    return Indexed(bitmap) ? bitmap.EffectivePalette().Entries().size() : 0;
+}
+
+std::string Facts(const TPNGImage& image) {
+    char colour[8];
+    const platform::Color transparent = image.Transparent ? image.TransparentColor : 0;
+    std::snprintf(colour, sizeof colour, "%02X%02X%02X", platform::RedOf(transparent),
+                  platform::GreenOf(transparent), platform::BlueOf(transparent));
+    std::string chunks;
+    for (int i = 0; i < image.Chunks().ChunkCount(); ++i) {
+        if (i != 0) chunks += ',';
+        const png::ChunkName& type = image.Chunks().ChunkAt(i).ChunkType();
+        chunks.append(type.data(), type.size());
+    }
+    return "width=" + std::to_string(image.Width()) + " height=" + std::to_string(image.Height()) +
+           " format=" + std::to_string(platform::BitsPerPixel(image.GetPixelFormat())) +
+           " palette=" + std::to_string(PaletteCount(image)) + " transparent=" + (image.Transparent ? "1" : "0") +
+           " transparent_color=" + colour + " chunks=" + chunks;
+}
+
+// BITMAPFILEHEADER, BITMAPINFOHEADER, the colour table for indexed formats, rows bottom-up.
+void WriteBmp(const platform::Bitmap& bitmap, const std::string& path) {
+    const uint32_t bits = static_cast<uint32_t>(platform::BitsPerPixel(bitmap.GetPixelFormat()));
+    const size_t colours = PaletteCount(bitmap);
+    const size_t stride = platform::Bitmap::StrideFor(bitmap.Width(), bitmap.GetPixelFormat());
+    const size_t imageSize = stride * static_cast<size_t>(bitmap.Height());
+    const uint32_t offset = static_cast<uint32_t>(14 + 40 + 4 * colours);
+
+    std::vector<uint8_t> header;
+    header.push_back('B');
+    header.push_back('M');
+    PutU32(header, static_cast<uint32_t>(offset + imageSize));
+    PutU32(header, 0);  // reserved
+    PutU32(header, offset);
+    PutU32(header, 40);
+    PutU32(header, static_cast<uint32_t>(bitmap.Width()));
+    PutU32(header, static_cast<uint32_t>(bitmap.Height()));  // positive: bottom-up
+    PutU16(header, 1);                                        // planes
+    PutU16(header, bits);
+    PutU32(header, 0);  // BI_RGB
+    PutU32(header, static_cast<uint32_t>(imageSize));
+    PutU32(header, 0);  // pixels per metre, x and y
+    PutU32(header, 0);
+    PutU32(header, static_cast<uint32_t>(colours));
+    PutU32(header, 0);  // all colours important
+    if (colours != 0) {
+        for (const platform::PaletteEntry& entry : bitmap.EffectivePalette().Entries()) {
+            header.push_back(entry.Blue);
+            header.push_back(entry.Green);
+            header.push_back(entry.Red);
+            header.push_back(0);
+        }
+    }
+
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out)
+        throw EFCreateError("Die Datei \"" + path + "\" kann nicht erstellt werden: " + std::strerror(errno));
+    out.write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));
+    for (int y = bitmap.Height() - 1; y >= 0; --y)
+        out.write(reinterpret_cast<const char*>(bitmap.ScanLine(y)), static_cast<std::streamsize>(stride));
+    out.close();
+    if (!out) throw EFCreateError("Fehler beim Schreiben der Datei \"" + path + "\"");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::cerr << "usage: pngdump FILE.png OUT.bmp\n";
+        return 2;
+    }
+    try {
+        TPNGImage image;
+        image.LoadFromFile(argv[1]);
+        WriteBmp(image, argv[2]);
+        std::cout << Facts(image) << '\n';
+        return 0;
+    } catch (const platform::Exception& e) {
+        std::cerr << e.ClassName() << ": " << e.Message() << '\n';
+    } catch (const std::bad_alloc&) {
+        std::cerr << "EOutOfMemory: Zu wenig Arbeitsspeicher\n";
+    }
+    return 1;
+}

@@ -1,0 +1,103 @@
+#include "platform/gui/DirectoryChooser.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QMessageBox>
+
+#include "platform/core/Files.h"
+
+namespace platform {
+
+namespace {
+
+const QString kParentFolder = QStringLiteral("..");
+
+bool AskToCreate(QWidget* parent, const std::string& folder) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Bestätigen"),
+                    QStringLiteral("Das Verzeichnis %1 existiert nicht. Soll es erstellt werden?")
+                        .arg(QString::fromStdString(folder)),
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("&Ja"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("&Nein"));
+    return box.exec() == QMessageBox::Yes;
+}
+
+}  // namespace
+
+DirectoryChooser::DirectoryChooser(const std::string& start, SelectDirOptions options,
+                                   int helpContext, QWidget* parent)
+    : QDialog(parent),
+      options_(options),
+      nameLabel_(QStringLiteral("Verzeichnis&name:")),
+      foldersLabel_(QStringLiteral("&Verzeichnisse:")),
+      filesLabel_(QStringLiteral("&Dateien:")),
+      ok_(QStringLiteral("OK")),
+      cancel_(QStringLiteral("Abbrechen")),
+      help_(QStringLiteral("&Hilfe")) {
+    setWindowTitle(QStringLiteral("Verzeichnis auswählen"));
+    nameLabel_.setBuddy(&nameBox_);
+    foldersLabel_.setBuddy(&folders_);
+    filesLabel_.setBuddy(&files_);
+    nameBox_.setReadOnly(!options.AllowCreate);
+    files_.setSelectionMode(QAbstractItemView::NoSelection);
+    ok_.setDefault(true);
+    // The help topic exists only in name: no help file is installed, so the button does nothing.
+    help_.setVisible(helpContext != 0);
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(&nameLabel_, 0, 0, 1, 2);
+    grid->addWidget(&nameBox_, 1, 0, 1, 2);
+    grid->addWidget(&foldersLabel_, 2, 0);
+    grid->addWidget(&filesLabel_, 2, 1);
+    grid->addWidget(&folders_, 3, 0);
+    grid->addWidget(&files_, 3, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(&ok_);
+    buttons->addWidget(&cancel_);
+    buttons->addWidget(&help_);
+    grid->addLayout(buttons, 4, 0, 1, 2);
+
+    connect(&folders_, &QListWidget::itemActivated, this, &DirectoryChooser::OpenFolder);
+    connect(&ok_, &QPushButton::clicked, this, &DirectoryChooser::Confirm);
+    connect(&cancel_, &QPushButton::clicked, this, &QDialog::reject);
+
+    Show(QString::fromStdString(DirectoryExists(start) ? start : GetCurrentDir()));
+}
+
+std::string DirectoryChooser::Directory() const {
+    const QString name = nameBox_.text();
+    if (name.isEmpty() || QDir::isAbsolutePath(name)) return name.toStdString();
+    return shown_.filePath(name).toStdString();
+}
+
+void DirectoryChooser::Show(const QString& folder) {
+    shown_.setPath(QDir::cleanPath(folder));
+    nameBox_.setText(shown_.absolutePath());
+    folders_.clear();
+    if (!shown_.isRoot()) folders_.addItem(kParentFolder);
+    folders_.addItems(shown_.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name));
+    files_.clear();
+    files_.addItems(shown_.entryList(QDir::Files, QDir::Name));
+}
+
+void DirectoryChooser::OpenFolder(QListWidgetItem* item) {
+    Show(shown_.absoluteFilePath(item->text()));
+}
+
+void DirectoryChooser::Confirm() {
+    const std::string folder = Directory();
+    if (options_.Prompt && !DirectoryExists(folder) && !AskToCreate(this, folder)) return;
+    accept();
+}
+
+bool SelectDirectory(std::string& directory, SelectDirOptions options, int helpContext,
+                     QWidget* parent) {
+    DirectoryChooser chooser(directory, options, helpContext, parent);
+    if (chooser.exec() != QDialog::Accepted) return false;
+    directory = chooser.Directory();
+    if (options.PerformCreate && !DirectoryExists(directory)) ForceDirectories(directory);
+    return true;
+}
+
+}  // namespace platform

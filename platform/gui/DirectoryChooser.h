@@ -1,0 +1,59 @@
+#pragma once
+
+#include <string>
+
+#include <QDialog>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "platform/gui/Dialogs.h"
+
+namespace platform {
+
+// The directory chooser: a folder name box, the folders and the files of the shown folder,
+// OK, Abbrechen and (with a help context) Hilfe. Its texts are the platform's own, in German.
+class DirectoryChooser : public QDialog {
+    Q_OBJECT
+
+public:
+    DirectoryChooser(const std::string& start, SelectDirOptions options, int helpContext,
+                     QWidget* parent = nullptr);
+
+    // The chosen folder: the name box's text, a relative name taken inside the shown folder.
+    std::string Directory() const;
+
+    QLineEdit& NameBox() { return nameBox_; }
+    QListWidget& Folders() { return folders_; }
+    QListWidget& Files() { return files_; }
+    QPushButton& OkButton() { return ok_; }
+    QPushButton& CancelButton() { return cancel_; }
+    QPushButton& HelpButton() { return help_; }
+
+private:
+    void Show(const QString& folder);
+    void OpenFolder(QListWidgetItem* item);
+    void Confirm();
+
+    SelectDirOptions options_;
+    QDir shown_;
+    QLabel nameLabel_;
+    QLineEdit nameBox_;
+    QLabel foldersLabel_;
+    QListWidget folders_;
+    QLabel filesLabel_;
+    QListWidget files_;
+    QPushButton ok_;
+    QPushButton cancel_;
+    QPushButton help_;
+};
+
+// Shows the chooser modally. On OK the directory receives the chosen folder, and with
+// PerformCreate a missing folder is then created with its parents: an empty name raises
+// EInOutError, any other folder that cannot be created is left missing without a word.
+bool SelectDirectory(std::string& directory, SelectDirOptions options, int helpContext,
+                     QWidget* parent = nullptr);
+
+}  // namespace platform

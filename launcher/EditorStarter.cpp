@@ -1,0 +1,150 @@
+#include "launcher/EditorStarter.h"
+
+#include <QEvent>
+
+#include "platform/core/Files.h"
+#include "platform/core/Text.h"
+#include "platform/gui/Application.h"
+#include "platform/gui/Events.h"
+#include "platform/gui/FontColour.h"
+
+using platform::PathDelim;
+
+namespace {
+
+const std::string kTrackEnding = ".trk";
+
+std::string TextOf(const QLineEdit& edit) { return edit.text().toStdString(); }
+std::string TextOf(const QComboBox& combo) { return combo.currentText().toStdString(); }
+
+}  // namespace
+
+TForm1::TForm1(platform::Shell& shell, platform::Dialogs& dialogs, platform::ErrorDisplay& errors,
+               QWidget* parent)
+    : QWidget(parent), shell_(shell), dialogs_(dialogs), errors_(errors) {
+    CreateControls();
+    BindHandlers();
+    platform::RunHandler(errors_, [this] { FormCreate(); });
+}
+
+void TForm1::BindHandlers() {
+    for (QComboBox* size : {&Combo_Screen_Width, &Combo_Screen_Height, &Combo_Track_Width, &Combo_Track_Height})
+        platform::OnChange(*size, this, &TForm1::Combo_Screen_WidthChange, errors_);
+    platform::OnChange(Edit_Track_Name, this, &TForm1::Edit_Track_NameChange, errors_);
+    platform::OnClick(Button_Open, this, &TForm1::Button_Track_OpenClick, errors_);
+    platform::OnClick(Button_Track_Edit, this, &TForm1::Button_Track_EditClick, errors_);
+    platform::OnClick(Button_Set, this, &TForm1::Button_SetClick, errors_);
+    platform::OnClick(Button_Help, this, &TForm1::Button_HelpClick, errors_);
+    platform::OnClick(Button_Create, this, &TForm1::Button_CreateClick, errors_);
+    platform::OnClick(Button_Exit, this, &TForm1::Button_ExitClick, errors_);
+    platform::OnClick(Button_Test, this, &TForm1::Button_TestClick, errors_);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    return event->type() == QEvent::ToolTip || QWidget::eventFilter(watched, event);
+}
+
+std::string TForm1::Location() const { return TextOf(Edit_Location); }
+
+std::string TForm1::TrackName() const { return TextOf(Edit_Track_Name); }
+
+void TForm1::SetTrackName(const std::string& name) {
+    Edit_Track_Name.setText(QString::fromStdString(name));
+}
+
+std::string TForm1::TrackFilePath() const {
+    return platform::RemoveAll(Location() + PathDelim + TrackName(), kTrackEnding) + kTrackEnding;
+}
+
+void TForm1::FormCreate() {
+    state_ = TLauncherState{};
+    Edit_File_Tag.setText(QString::fromStdString(kTrackEnding));
+    Edit_Location.setText(QString::fromStdString(platform::GetCurrentDir()));
+    state_.Search_Directory = Location();
+    OpenDialog_Track.SetInitialDir(Location());
+    Set_Location();
+}
+
+void TForm1::ApplyCreateRule() {
+    Button_Create.setEnabled(state_.Name_Given && state_.Location_Valid && state_.Sizes_Valid);
+}
+
+void TForm1::Combo_Screen_WidthChange() {
+    state_.Sizes_Valid = true;
+    for (const QComboBox* size : {&Combo_Screen_Width, &Combo_Screen_Height, &Combo_Track_Width, &Combo_Track_Height}) {
+        // A text that is no whole number fails here and ends the check at this box.
+        if (platform::StrToInt(TextOf(*size)) < 200)
+            state_.Sizes_Valid = false;
+        else if (platform::StrToInt(TextOf(*size)) > 2000)
+            state_.Sizes_Valid = false;
+    }
+    ApplyCreateRule();
+}
+
+void TForm1::Edit_Track_NameChange() {
+    state_.Name_Given = !TrackName().empty();
+    ApplyCreateRule();
+    state_.Track_Exists = platform::FileExists(TrackFilePath());
+    Button_Create.setText(state_.Track_Exists ? QStringLiteral("Open Track") : QStringLiteral("Create Track"));
+    // An existing track's size lives in its file: only "Edit Track File" changes it.
+    for (QWidget* trackSize : std::initializer_list<QWidget*>{&Combo_Track_Width, &Combo_Track_Height,
+                                                              &StaticText_Track_Width, &StaticText_Track_Height})
+        trackSize->setEnabled(!state_.Track_Exists);
+    Button_Track_Edit.setEnabled(state_.Track_Exists);
+    Load_PNG();
+}
+
+void TForm1::Set_Location() {
+    state_.Location_Valid = platform::FileExists(Location() + PathDelim + "Rovalt.exe");
+    ApplyCreateRule();
+    Button_Test.setEnabled(state_.Location_Valid);
+    platform::SetFontColour(Group_Location, state_.Location_Valid ? platform::WindowTextColour() : platform::clRed);
+    Load_PNG();
+}
+
+void TForm1::Load_PNG() {}
+
+void TForm1::Button_CreateClick() {
+    std::string parameters = "-x " + TextOf(Combo_Screen_Width) + " -y " + TextOf(Combo_Screen_Height) + " ";
+    if (CheckBox_Fullscreen.isChecked()) parameters += "-f 1 ";
+    parameters += "-tx " + TextOf(Combo_Track_Width) + " -ty " + TextOf(Combo_Track_Height) + " ";
+    if (TextOf(Combo_Scale) != "1.0") parameters += "-scale " + TextOf(Combo_Scale) + " ";
+    parameters += TrackName();
+    // Nothing is quoted: the editor takes a name with blanks as several words.
+    parameters = platform::RemoveAll(parameters, kTrackEnding) + kTrackEnding;
+    shell_.Open("open", "editor", parameters, Location(), platform::SW_SHOW);
+}
+
+void TForm1::Button_TestClick() { shell_.Open("open", "rovalt", "", Location(), platform::SW_SHOW); }
+
+void TForm1::Button_Track_EditClick() {
+    // The file whose existence enabled this button, also for a name or a location that itself
+    // contains ".trk".
+    shell_.Open("open", TrackFilePath(), "", Location(), platform::SW_SHOW);
+}
+
+void TForm1::Button_Track_OpenClick() {
+    if (dialogs_.Execute(OpenDialog_Track)) {
+        // Each setting that changes the name runs the name check at once.
+        SetTrackName(OpenDialog_Track.FileName);
+        SetTrackName(platform::RemoveAll(TrackName(), Location() + PathDelim));
+        SetTrackName(platform::RemoveAll(TrackName(), kTrackEnding));
+        Edit_Track_NameChange();
+    }
+    Load_PNG();
+}
+
+void TForm1::Button_SetClick() {
+    if (dialogs_.SelectDirectory(state_.Search_Directory,
+                                 {.AllowCreate = true, .Prompt = true, .PerformCreate = true}, 1000)) {
+        Edit_Location.setText(QString::fromStdString(state_.Search_Directory));
+        OpenDialog_Track.SetInitialDir(Location());
+    }
+    Set_Location();
+}
+
+void TForm1::Button_HelpClick() {
+    if (aboutBox_) aboutBox_->exec();
+}
+
+void TForm1::Button_ExitClick() { platform::Application::Terminate(); }

@@ -1,0 +1,121 @@
+#pragma once
+
+#include <string>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWidget>
+
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/ErrorDisplay.h"
+#include "platform/gui/ImageView.h"
+#include "platform/gui/Shell.h"
+
+// What the launcher keeps beside its controls; the checks compute it.
+struct TLauncherState {
+    bool Location_Valid = false;  // "Rovalt.exe" exists in the location
+    bool Sizes_Valid = true;      // the four size boxes hold 200 to 2000
+    bool Name_Given = true;       // the track name box is not empty
+    bool Track_Exists = false;    // the track file exists
+    std::string Search_Directory;  // where the directory chooser opens
+};
+
+// The main window: the launcher's settings, the checks that enable its actions, the actions.
+class TForm1 : public QWidget {
+    Q_OBJECT
+
+public:
+    TForm1(platform::Shell& shell, platform::Dialogs& dialogs, platform::ErrorDisplay& errors,
+           QWidget* parent = nullptr);
+
+    // The information window that Help shows.
+    void SetAboutBox(QDialog& aboutBox) { aboutBox_ = &aboutBox; }
+
+    const TLauncherState& State() const { return state_; }
+    // The location, the delimiter and the track name with every ".trk" removed, then ".trk".
+    std::string TrackFilePath() const;
+
+    // Handlers.
+    void FormCreate();
+    void Combo_Screen_WidthChange();
+    void Edit_Track_NameChange();
+    void Button_CreateClick();
+    void Button_TestClick();
+    void Button_Track_EditClick();
+    void Button_Track_OpenClick();
+    void Button_SetClick();
+    void Button_HelpClick();
+    void Button_ExitClick();
+
+    // The location check.
+    void Set_Location();
+    // The preview refresh.
+    void Load_PNG();
+
+    // Controls, each group before the controls it holds.
+    QGroupBox Group_Track_Properties;
+    QGroupBox Group_Editor;
+    QGroupBox Group_Location;
+    QGroupBox GroupBox_Preview;
+    QGroupBox GroupBox_Buttons;
+
+    QPushButton Button_Open;
+    QLabel StaticText_Track_Name;
+    QLineEdit Edit_Track_Name;
+    QLineEdit Edit_File_Tag;
+    QPushButton Button_Track_Edit;
+    QLabel StaticText_Track_Width;
+    QComboBox Combo_Track_Width;
+    QLabel StaticText_Track_Height;
+    QComboBox Combo_Track_Height;
+
+    QCheckBox CheckBox_Fullscreen;
+    QLabel StaticText_Screen_Width;
+    QComboBox Combo_Screen_Width;
+    QLabel StaticText_Screen_Height;
+    QComboBox Combo_Screen_Height;
+    QLabel StaticText_Editor_Scale;
+    QComboBox Combo_Scale;
+
+    QLineEdit Edit_Location;
+    QPushButton Button_Set;
+
+    QLabel StaticText_Name;
+    QLabel Label_Name;
+    QLabel StaticText_Width;
+    QLabel Label_Width;
+    QLabel StaticText_Height;
+    QLabel Label_Height;
+    platform::ImageView Image1;
+
+    QPushButton Button_Help;
+    QPushButton Button_Create;
+    QPushButton Button_Exit;
+    QPushButton Button_Test;
+
+    platform::OpenDialog OpenDialog_Track;
+
+protected:
+    // The window shows no hints.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Builds the controls from the layout table (EditorStarterLayout.cpp).
+    void CreateControls();
+    void BindHandlers();
+    void ApplyCreateRule();
+    std::string Location() const;
+    std::string TrackName() const;
+    void SetTrackName(const std::string& name);
+
+    platform::Shell& shell_;
+    platform::Dialogs& dialogs_;
+    platform::ErrorDisplay& errors_;
+    QDialog* aboutBox_ = nullptr;
+    TLauncherState state_;
+};

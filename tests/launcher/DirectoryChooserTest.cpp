@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTest>
+
+#include "platform/core/Exception.h"
+#include "platform/gui/DesktopDialogs.h"
+#include "platform/gui/DirectoryChooser.h"
+#include "tests/support/GameFolder.h"
+#include "tests/support/Modal.h"
+
+namespace fs = std::filesystem;
+using platform::DirectoryChooser;
+
+namespace {
+
+constexpr platform::SelectDirOptions kCreateOptions{.AllowCreate = true, .Prompt = true, .PerformCreate = true};
+
+// The user's part in the chooser, once it is shown.
+void InChooser(std::function<void(DirectoryChooser&)> action) {
+    WhenModalShown([action = std::move(action)](QWidget& window) {
+        action(dynamic_cast<DirectoryChooser&>(window));
+    });
+}
+
+// The user's answer to the create prompt that the next OK brings up; the prompt's text is kept.
+void AnswerPrompt(QMessageBox::StandardButton answer, QString& prompt) {
+    WhenModalShown([answer, &prompt](QWidget& window) {
+        auto& box = dynamic_cast<QMessageBox&>(window);
+        prompt = box.text();
+        QTest::mouseClick(box.button(answer), Qt::LeftButton);
+    });
+}
+
+void TypeName(DirectoryChooser& chooser, const std::string& name) {
+    QTest::keyClick(&chooser.NameBox(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&chooser.NameBox(), Qt::Key_Delete);
+    QTest::keyClicks(&chooser.NameBox(), QString::fromStdString(name));
+}
+
+QStringList Items(const QListWidget& list) {
+    QStringList items;
+    for (int i = 0; i < list.count(); ++i) items << list.item(i)->text();
+    return items;
+}
+
+class DirectoryChooserTest : public testing::Test {
+protected:
+    void SetUp() override {
+        game.AddFolder("tracks");
+        game.AddFolder("data");
+        game.AddFile("Rovalt.exe");
+    }
+    GameFolder game;
+};
+
+}  // namespace
+
+TEST_F(DirectoryChooserTest, ShowsTheFolderWithGermanTexts) {
+    DirectoryChooser chooser(game.Path(), kCreateOptions, 1000);
+    EXPECT_EQ(chooser.windowTitle(), "Verzeichnis auswählen");
+    EXPECT_EQ(chooser.NameBox().text().toStdString(), game.Path());
+    EXPECT_FALSE(chooser.NameBox().isReadOnly());
+    EXPECT_EQ(Items(chooser.Folders()), QStringList({"..", "data", "tracks"}));
+    EXPECT_EQ(Items(chooser.Files()), QStringList({"Rovalt.exe"}));
+    EXPECT_EQ(chooser.OkButton().text(), "OK");
+    EXPECT_EQ(chooser.CancelButton().text(), "Abbrechen");
+    EXPECT_EQ(chooser.HelpButton().text(), "&Hilfe");
+    QStringList labels;
+    for (const QLabel* label : chooser.findChildren<QLabel*>()) labels << label->text();
+    for (const char* label : {"Verzeichnis&name:", "&Verzeichnisse:", "&Dateien:"})
+        EXPECT_TRUE(labels.contains(label)) << label;
+
+    DirectoryChooser plain(game.Path("missing"), {}, 0);
+    EXPECT_EQ(plain.NameBox().text().toStdString(), game.Path()) << "a missing start folder";
+    EXPECT_TRUE(plain.NameBox().isReadOnly());
+    EXPECT_TRUE(plain.HelpButton().isHidden());
+}
+
+TEST_F(DirectoryChooserTest, ConfirmAFolderPickedFromTheList) {
+    std::string directory = game.Path();
+    InChooser([](DirectoryChooser& chooser) {
+        QListWidget& folders = chooser.Folders();
+        QListWidgetItem* tracks = folders.findItems("tracks", Qt::MatchExactly).front();
+        QTest::mouseClick(folders.viewport(), Qt::LeftButton, {}, folders.visualItemRect(tracks).center());
+        QTest::keyClick(&folders, Qt::Key_Return);
+        EXPECT_EQ(Items(chooser.Folders()), QStringList{".."});
+        QTest::mouseClick(&chooser.OkButton(), Qt::LeftButton);
+    });
+    EXPECT_TRUE(platform::SelectDirectory(directory, kCreateOptions, 1000));
+    EXPECT_EQ(directory, game.Path("tracks"));
+}
+
+TEST_F(DirectoryChooserTest, CancelKeepsTheFolder) {
+    std::string directory = game.Path();
+    InChooser([](DirectoryChooser& chooser) {
+        TypeName(chooser, "/elsewhere");
+        QTest::mouseClick(&chooser.CancelButton(), Qt::LeftButton);
+    });
+    EXPECT_FALSE(platform::SelectDirectory(directory, kCreateOptions, 1000));
+    EXPECT_EQ(directory, game.Path());
+}
+
+TEST_F(DirectoryChooserTest, HelpDoesNothing) {
+    std::string directory = game.Path();
+    InChooser([](DirectoryChooser& chooser) {
+        QTest::mouseClick(&chooser.HelpButton(), Qt::LeftButton);
+        EXPECT_TRUE(chooser.isVisible());
+        QTest::mouseClick(&chooser.OkButton(), Qt::LeftButton);
+    });
+    EXPECT_TRUE(platform::SelectDirectory(directory, kCreateOptions, 1000));
+    EXPECT_EQ(directory, game.Path());
+}
+
+TEST_F(DirectoryChooserTest, CreateWithParentsAfterThePrompt) {
+    const std::string wanted = game.Path("new/deeper");
+    std::string directory = game.Path();
+    QString prompt;
+    InChooser([&](DirectoryChooser& chooser) {
+        TypeName(chooser, wanted);
+        AnswerPrompt(QMessageBox::Yes, prompt);
+        QTest::mouseClick(&chooser.OkButton(), Qt::LeftButton);
+    });
+    EXPECT_TRUE(platform::SelectDirectory(directory, kCreateOptions, 1000));
+    EXPECT_EQ(prompt.toStdString(), "Das Verzeichnis " + wanted + " existiert nicht. Soll es erstellt werden?");
+    EXPECT_EQ(directory, wanted);
+    EXPECT_TRUE(fs::is_directory(wanted));
+}
+
+TEST_F(DirectoryChooserTest, ARelativeNameLiesInTheShownFolder) {
+    std::string directory = game.Path();
+    QString prompt;
+    InChooser([&](DirectoryChooser& chooser) {
+        TypeName(chooser, "made");
+        AnswerPrompt(QMessageBox::Yes, prompt);
+        QTest::mouseClick(&chooser.OkButton(), Qt::LeftButton);
+    });
+    EXPECT_TRUE(platform::SelectDirectory(directory, kCreateOptions, 1000));
+    EXPECT_EQ(directory, game.Path("made"));
+    EXPECT_TRUE(fs::is_directory(game.Path("made")));
+}
+
+TEST_F(DirectoryChooserTest, DecliningKeepsTheChooserOpen) {
+    std::string directory = game.Path();
+    QString prompt;
+    bool stillOpen = false;
+    InChooser([&](DirectoryChooser& chooser) {
+        TypeName(chooser, game.Path("declined"));
+        AnswerPrompt(QMessageBox::No, prompt);
+        QTest::mouseClick(&chooser.OkButton(), Qt::LeftButton);
+        stillOpen = chooser.isVisible();
+        QTest::mouseClick(&chooser.CancelButton(), Qt::LeftButton);
+    });
+    EXPECT_FALSE(platform::SelectDirectory(directory, kCreateOptions, 1000));
+    EXPECT_FALSE(prompt.isEmpty());
+    EXPECT_TRUE(stillOpen);
+    EXPECT_FALSE(fs::exists(game.Path("declined")));
+    EXPECT_EQ(directory, game.Path());
+}
+
+TEST_F(DirectoryChooserTest, AnEmptyNameAgreedToBeCreatedFails) {
+    std::string directory = game.Path();
+    QString prompt;
+    InChooser([&](DirectoryChooser& chooser) {
+        TypeName(chooser, "");
+        AnswerPrompt(QMessageBox::Yes, prompt);
+        QTest::mouseClick(&chooser.OkButton(), Qt::LeftButton);
+    });
+    try {
+        platform::SelectDirectory(directory, kCreateOptions, 1000);
+        ADD_FAILURE() << "no failure";
+    } catch (const platform::EInOutError& failure) {
+        EXPECT_EQ(failure.Message(), "Verzeichnis kann nicht erstellt werden");
+    }
+    EXPECT_EQ(prompt, "Das Verzeichnis  existiert nicht. Soll es erstellt werden?");
+    EXPECT_EQ(directory, "");
+}
+
+TEST_F(DirectoryChooserTest, TheOpenFileDialog) {
+    platform::OpenDialog dialog;
+    dialog.Filter = "Rovalt Track File (*.trk)|*.trk";
+    dialog.Title = "Select a Rovalt track";
+    dialog.SetInitialDir(game.Path() + "/");
+    game.AddFile("tracks/Loop.trk");
+    platform::DesktopDialogs dialogs;
+
+    QStringList filters;
+    QString title, folder, suffix;
+    WhenModalShown([&](QWidget& window) {
+        auto& box = dynamic_cast<QFileDialog&>(window);
+        filters = box.nameFilters();
+        title = box.windowTitle();
+        folder = box.directory().absolutePath();
+        suffix = box.defaultSuffix();
+        QTest::keyClicks(box.findChild<QLineEdit*>("fileNameEdit"), "New");  // no such file yet
+        QTest::mouseClick(box.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open), Qt::LeftButton);
+    });
+    ASSERT_TRUE(dialogs.Execute(dialog));
+    EXPECT_EQ(filters, QStringList{"Rovalt Track File (*.trk)"});
+    EXPECT_EQ(title, "Select a Rovalt track");
+    EXPECT_EQ(folder.toStdString(), game.Path());
+    EXPECT_EQ(suffix, "");
+    EXPECT_EQ(dialog.FileName, game.Path("New"));
+
+    // The next showing offers the chosen file again; Cancel keeps it.
+    WhenModalShown([&](QWidget& window) {
+        auto& box = dynamic_cast<QFileDialog&>(window);
+        folder = box.directory().absolutePath();
+        box.reject();
+    });
+    EXPECT_FALSE(dialogs.Execute(dialog));
+    EXPECT_EQ(folder.toStdString(), game.Path());
+    EXPECT_EQ(dialog.FileName, game.Path("New"));
+}

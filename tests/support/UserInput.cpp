@@ -1,0 +1,26 @@
+#include "tests/support/UserInput.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
+#include <QTest>
+
+void ReplaceText(QLineEdit& edit, const QString& text) {
+    QTest::keyClick(&edit, Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty()) {
+        QTest::keyClick(&edit, Qt::Key_Delete);
+        return;
+    }
+    QApplication::clipboard()->setText(text);
+    QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+}
+
+void ReplaceText(QComboBox& combo, const QString& text) { ReplaceText(*combo.lineEdit(), text); }
+
+void PickItem(QComboBox& combo, int row) {
+    combo.showPopup();
+    QAbstractItemView* list = combo.view();
+    const QModelIndex index = list->model()->index(row, 0);
+    list->scrollTo(index);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QString>
+
+// What a user does with the keyboard and the mouse, one change at a time.
+
+// Replaces the whole text with one edit: select all, then paste (or delete, for an empty text).
+void ReplaceText(QLineEdit& edit, const QString& text);
+void ReplaceText(QComboBox& combo, const QString& text);
+
+// Opens the combo box's list and clicks the row.
+void PickItem(QComboBox& combo, int row);

@@ -1,0 +1,99 @@
+#include "preview/TrackPreview.h"
+
+#include "platform/core/Files.h"
+#include "platform/core/FloatMath.h"
+#include "png/PNGImage.h"
+
+namespace preview {
+
+namespace {
+
+constexpr int kAreaLeft = 8;
+constexpr int kAreaTop = 40;
+constexpr int kAreaWidth = 320;
+constexpr int kAreaHeight = 200;
+constexpr double kAreaRatio = 1.6;  // 320 / 200
+
+std::string PatternPath(const PreviewControls& c) {
+    return c.Edit_Location.text().toStdString() + platform::PathDelim +
+           c.Edit_Track_Name.text().toStdString() + "-pat.png";
+}
+
+void ResetArea(platform::ImageView& view) {
+    view.SetWidth(kAreaWidth);
+    view.SetHeight(kAreaHeight);
+    view.SetLeft(kAreaLeft);
+    view.SetTop(kAreaTop);
+}
+
+void SetLabels(const PreviewControls& c, const QString& width, const QString& height,
+               const QString& name) {
+    c.Label_Width.setText(width);
+    c.Label_Height.setText(height);
+    c.Label_Name.setText(name);
+}
+
+void DrawPlaceholder(const PreviewControls& c) {
+    platform::ImageView& view = c.Image1;
+    view.SetStretch(false);
+    ResetArea(view);
+    platform::Canvas canvas = view.GetCanvas();
+    canvas.Rectangle(0, 0, view.Width() - 1, view.Height() - 1);
+    const int size = canvas.FontSize();
+    canvas.TextOut(view.Width() / 2 - size * 8 / 2, view.Height() / 2 - size / 2, "No Image");
+    const QString none = QStringLiteral("----");
+    SetLabels(c, none, none, none);
+}
+
+// Fits the view into the preview area with the image's aspect ratio, centred.
+void FitArea(platform::ImageView& view, double ratio) {
+    ResetArea(view);
+    if (ratio > kAreaRatio) {
+        view.SetWidth(kAreaWidth);
+        view.SetHeight(platform::Round(kAreaWidth / ratio));
+        view.SetTop((kAreaHeight - view.Height()) / 2 + kAreaTop);
+    } else if (ratio < kAreaRatio) {
+        view.SetWidth(platform::Round(kAreaHeight * ratio));
+        view.SetHeight(kAreaHeight);
+        view.SetLeft((kAreaWidth - view.Width()) / 2 + kAreaLeft);
+    }
+}
+
+void ShowImage(const PreviewControls& c, TPNGImage& image, const std::string& path) {
+    platform::ImageView& view = c.Image1;
+    view.SetStretch(true);
+    image.LoadFromFile(path);
+
+    platform::Bitmap& bitmap = view.PictureBitmap();
+    bitmap.SetPixelFormat(image.GetPixelFormat());
+    bitmap.SetHeight(image.Height());
+    bitmap.SetWidth(image.Width());
+    // 1- and 4-bit images are matched to the platform's palette for their depth when drawn.
+    if (image.GetPixelFormat() == platform::PixelFormat::pf8bit) bitmap.SetPalette(image.GetPalette());
+
+    FitArea(view, platform::FloatDivide(image.Width(), image.Height()));
+    view.GetCanvas().Draw(0, 0, image);
+    bitmap.PaletteModified = true;
+
+    const QString width = QString::number(image.Width());
+    const QString height = QString::number(image.Height());
+    SetLabels(c, width, height, c.Edit_Track_Name.text() + QStringLiteral("-pat.png"));
+    // Program-set texts: the size check does not run for them.
+    c.Combo_Track_Width.setEditText(width);
+    c.Combo_Track_Height.setEditText(height);
+    c.Combo_Screen_Width.setEditText(width);
+    c.Combo_Screen_Height.setEditText(height);
+}
+
+}  // namespace
+
+void Load_PNG(const PreviewControls& controls) {
+    TPNGImage image;
+    const std::string path = PatternPath(controls);
+    if (platform::FileExists(path))
+        ShowImage(controls, image, path);
+    else
+        DrawPlaceholder(controls);
+}
+
+}  // namespace preview

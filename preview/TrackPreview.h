@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "platform/gui/ImageView.h"
+
+namespace preview {
+
+// The main window's controls that a preview refresh reads and writes.
+struct PreviewControls {
+    platform::ImageView& Image1;
+    QLabel& Label_Name;
+    QLabel& Label_Width;
+    QLabel& Label_Height;
+    const QLineEdit& Edit_Location;
+    const QLineEdit& Edit_Track_Name;
+    QComboBox& Combo_Track_Width;
+    QComboBox& Combo_Track_Height;
+    QComboBox& Combo_Screen_Width;
+    QComboBox& Combo_Screen_Height;
+};
+
+// Shows the current track's pattern image fitted into the 320x200 preview area and copies its
+// size into the four size boxes, or draws the "No Image" placeholder when there is none.
+// Failures to load the image leave the refresh and reach the caller.
+void Load_PNG(const PreviewControls& controls);
+
+}  // namespace preview

@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QWidget>
+
+#include "platform/core/Exception.h"
+#include "png/PNGImage.h"
+#include "preview/TrackPreview.h"
+#include "tests/png/PngBuilder.h"
+#include "tests/support/GameFolder.h"
+
+using namespace pngtest;
+
+void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+using platform::Color;
+using platform::RGB;
+
+namespace {
+
+constexpr Color kBlack = RGB(0, 0, 0);
+constexpr Color kWhite = RGB(255, 255, 255);
+constexpr Color kRed = RGB(255, 0, 0);
+
+// Raw scanlines of a truecolour image in one colour, filter type None.
+Bytes FlatRgbRows(int width, int height, Color color) {
+    Bytes raw;
+    for (int y = 0; y < height; ++y) {
+        raw.push_back(0);
+        for (int x = 0; x < width; ++x)
+            raw.insert(raw.end(), {platform::RedOf(color), platform::GreenOf(color), platform::BlueOf(color)});
+    }
+    return raw;
+}
+
+Bytes FlatRgbPng(int width, int height, Color color, const Bytes& between = {}) {
+    return SimplePng(Ihdr(width, height, 8, 2), FlatRgbRows(width, height, color), between);
+}
+
+// A greyscale image of any size: cheap to build, enough to place the view.
+Bytes GreyPng(uint32_t width, uint32_t height) {
+    return SimplePng(Ihdr(width, height, 8, 0), Bytes(size_t(height) * (width + 1), 0));
+}
+
+// The main window's preview controls, free-standing, with the window's starting texts.
+class PreviewTest : public ::testing::Test {
+protected:
+    PreviewTest() {
+        image_.SetLimits({0, 320, 10, 200});
+        image_.setGeometry(8, 40, 320, 200);
+        for (QLabel* label : {&name_, &width_, &height_}) label->setText("----");
+        location_.setText(QString::fromStdString(folder_.Path()));
+        trackName_.setText("Unnamed");
+        trackWidth_.setEditable(true);
+        trackHeight_.setEditable(true);
+        screenWidth_.setEditable(true);
+        screenHeight_.setEditable(true);
+        trackWidth_.setEditText("640");
+        trackHeight_.setEditText("400");
+        screenWidth_.setEditText("640");
+        screenHeight_.setEditText("480");
+    }
+
+    void AddPattern(const std::string& track, const Bytes& png) {
+        folder_.AddFile(track + "-pat.png", std::string(png.begin(), png.end()));
+    }
+    void Refresh(const std::string& track) {
+        trackName_.setText(QString::fromStdString(track));
+        preview::Load_PNG(controls_);
+    }
+    QRect ViewGeometry() const { return image_.geometry(); }
+    QStringList Labels() const { return {name_.text(), width_.text(), height_.text()}; }
+    QStringList SizeBoxes() const {
+        return {trackWidth_.currentText(), trackHeight_.currentText(), screenWidth_.currentText(),
+                screenHeight_.currentText()};
+    }
+
+    GameFolder folder_;
+    QWidget group_;
+    platform::ImageView image_{&group_};
+    QLabel name_, width_, height_;
+    QLineEdit location_, trackName_;
+    QComboBox trackWidth_, trackHeight_, screenWidth_, screenHeight_;
+    preview::PreviewControls controls_{image_,       name_,       width_,       height_,
+                                       location_,    trackName_,  trackWidth_,  trackHeight_,
+                                       screenWidth_, screenHeight_};
+};
+
+TEST_F(PreviewTest, FitsTheViewIntoTheAreaKeepingTheAspectRatio) {
+    const struct {
+        uint32_t width, height;
+        QRect view;
+    } cases[] = {
+        {640, 400, {8, 40, 320, 200}},    {320, 200, {8, 40, 320, 200}},
+        {640, 480, {34, 40, 267, 200}},   {1000, 500, {8, 60, 320, 160}},
+        {2000, 200, {8, 124, 320, 32}},   {2000, 20, {8, 135, 320, 10}},  // 3 is below the limit
+        {200, 2000, {158, 40, 20, 200}},  {1, 2000, {168, 40, 0, 200}},
+        {200, 640, {137, 40, 62, 200}},   // 62.5: half to even
+        {201, 1072, {149, 40, 38, 200}},  // 37.5: half to even
+        {640, 245, {8, 78, 320, 123}},    // 122.5 in real numbers, just above in doubles
+        {203, 400, {117, 40, 101, 200}},  // 101.5 in real numbers, just below in doubles
+    };
+    for (const auto& c : cases) {
+        const std::string track = std::to_string(c.width) + "x" + std::to_string(c.height);
+        AddPattern(track, GreyPng(c.width, c.height));
+        Refresh(track);
+        EXPECT_EQ(ViewGeometry(), c.view) << track;
+        EXPECT_TRUE(image_.Stretch());
+        EXPECT_EQ(image_.PictureBitmap().Width(), int(c.width));
+        EXPECT_EQ(image_.PictureBitmap().Height(), int(c.height));
+    }
+}
+
+TEST_F(PreviewTest, PlaceholderIsAnOutlinedWhiteBoxWithNoImage) {
+    Refresh("Unnamed");
+    EXPECT_FALSE(image_.Stretch());
+    EXPECT_EQ(ViewGeometry(), QRect(8, 40, 320, 200));
+    EXPECT_EQ(Labels(), QStringList({"----", "----", "----"}));
+
+    const platform::Bitmap& bitmap = image_.PictureBitmap();
+    ASSERT_EQ(bitmap.Width(), 320);
+    ASSERT_EQ(bitmap.Height(), 200);
+    for (int x = 0; x <= 318; ++x) {
+        EXPECT_EQ(bitmap.PixelColor(x, 0), kBlack) << x;
+        EXPECT_EQ(bitmap.PixelColor(x, 198), kBlack) << x;
+    }
+    for (int y = 0; y <= 198; ++y) {
+        EXPECT_EQ(bitmap.PixelColor(0, y), kBlack) << y;
+        EXPECT_EQ(bitmap.PixelColor(318, y), kBlack) << y;
+        EXPECT_EQ(bitmap.PixelColor(319, y), kWhite) << y;  // the right edge is exclusive
+    }
+    EXPECT_EQ(bitmap.PixelColor(319, 199), kWhite);
+
+    // "No Image" starts at (128, 96): black pixels lie right of and below that point only.
+    int inkLeft = 320, inkTop = 200, ink = 0;
+    for (int y = 1; y < 198; ++y)
+        for (int x = 1; x < 318; ++x)
+            if (bitmap.PixelColor(x, y) == kBlack) {
+                inkLeft = std::min(inkLeft, x);
+                inkTop = std::min(inkTop, y);
+                ++ink;
+            } else {
+                EXPECT_EQ(bitmap.PixelColor(x, y), kWhite);
+            }
+    EXPECT_GT(ink, 30);
+    EXPECT_GE(inkLeft, 128);
+    EXPECT_LT(inkLeft, 128 + 4);
+    EXPECT_GE(inkTop, 96);
+    EXPECT_LT(inkTop, 96 + 6);
+}
+
+TEST_F(PreviewTest, PlaceholderOverABigImageLeavesItsLastColumnAndRow) {
+    AddPattern("big", FlatRgbPng(640, 400, kRed));
+    Refresh("big");
+    Refresh("Unnamed");
+    const platform::Bitmap& bitmap = image_.PictureBitmap();
+    EXPECT_EQ(bitmap.Width(), 640);  // drawn onto the image's bitmap, shown unscaled
+    EXPECT_EQ(bitmap.PixelColor(318, 198), kBlack);
+    EXPECT_EQ(bitmap.PixelColor(319, 100), kRed);
+    EXPECT_EQ(bitmap.PixelColor(100, 199), kRed);
+    EXPECT_EQ(bitmap.PixelColor(100, 100), kWhite);
+}
+
+TEST_F(PreviewTest, ShowsTheSizeInLabelsAndBoxesAndKeepsTheBoxesWithoutAnImage) {
+    AddPattern("tracks/loop", FlatRgbPng(1000, 500, kRed));
+    Refresh("tracks/loop");
+    EXPECT_EQ(Labels(), QStringList({"tracks/loop-pat.png", "1000", "500"}));
+    EXPECT_EQ(SizeBoxes(), QStringList({"1000", "500", "1000", "500"}));
+    EXPECT_EQ(image_.PictureBitmap().PixelColor(999, 499), kRed);
+    EXPECT_TRUE(image_.PictureBitmap().PaletteModified);
+
+    Refresh("tracks/other");
+    EXPECT_EQ(Labels(), QStringList({"----", "----", "----"}));
+    EXPECT_EQ(SizeBoxes(), QStringList({"1000", "500", "1000", "500"}));
+}
+
+TEST_F(PreviewTest, ANameTypedWithItsEndingFindsNoPattern) {
+    AddPattern("loop", GreyPng(640, 400));
+    Refresh("loop.trk");
+    EXPECT_FALSE(image_.Stretch());
+    EXPECT_EQ(Labels(), QStringList({"----", "----", "----"}));
+}
+
+TEST_F(PreviewTest, ADamagedImageFailsAndLeavesWhatWasShownNowStretched) {
+    AddPattern("good", GreyPng(640, 480));
+    Refresh("good");
+    Bytes damaged = GreyPng(320, 200);
+    damaged[damaged.size() - 20] ^= 0xFF;  // inside the image data: its CRC no longer matches
+    AddPattern("damaged", damaged);
+    Refresh("Unnamed");
+    trackName_.setText("damaged");
+    EXPECT_THROW(preview::Load_PNG(controls_), EPNGImageException);
+    EXPECT_TRUE(image_.Stretch());
+    EXPECT_EQ(ViewGeometry(), QRect(8, 40, 320, 200));
+    EXPECT_EQ(Labels(), QStringList({"----", "----", "----"}));
+    EXPECT_EQ(SizeBoxes(), QStringList({"640", "480", "640", "480"}));
+    EXPECT_EQ(image_.PictureBitmap().Width(), 640);
+}
+
+TEST_F(PreviewTest, TheTransparentColourLeavesThePreviousPixels) {
+    AddPattern("under", FlatRgbPng(2, 2, kRed));
+    Refresh("under");
+    // Pure blue is transparent: only the right-hand column is drawn.
+    const Bytes row = {0, 0, 0, 255, 0, 255, 0, 0, 255, 0};
+    const Bytes raw = Concat({row, row, row});
+    AddPattern("over", SimplePng(Ihdr(3, 3, 8, 2), raw, Chunk("tRNS", {0, 0, 0, 0, 0, 255})));
+    Refresh("over");
+    const platform::Bitmap& bitmap = image_.PictureBitmap();
+    EXPECT_EQ(bitmap.PixelColor(0, 0), kRed);    // the previous image
+    EXPECT_EQ(bitmap.PixelColor(0, 2), kWhite);  // where the bitmap grew
+    EXPECT_EQ(bitmap.PixelColor(1, 1), RGB(0, 255, 0));
+    EXPECT_EQ(bitmap.PixelColor(2, 2), RGB(0, 255, 0));
+}
+
+TEST_F(PreviewTest, PaletteImagesGiveTheViewTheirPaletteAtEightBitsOnly) {
+    AddPattern("palette8", SimplePng(Ihdr(2, 1, 8, 3), {0, 0, 1},
+                                     Chunk("PLTE", {10, 20, 30, 200, 100, 50})));
+    Refresh("palette8");
+    EXPECT_EQ(image_.PictureBitmap().GetPixelFormat(), platform::PixelFormat::pf8bit);
+    EXPECT_EQ(image_.PictureBitmap().PixelColor(1, 0), RGB(200, 100, 50));
+
+    // At 4 bits the view keeps the standard colours and the image is matched to them.
+    AddPattern("palette4", SimplePng(Ihdr(2, 1, 4, 3), {0, 0x01},
+                                     Chunk("PLTE", {250, 0, 0, 0, 0, 250})));
+    Refresh("palette4");
+    EXPECT_EQ(image_.PictureBitmap().GetPixelFormat(), platform::PixelFormat::pf4bit);
+    EXPECT_EQ(image_.PictureBitmap().PixelColor(0, 0), kRed);
+    EXPECT_EQ(image_.PictureBitmap().PixelColor(1, 0), RGB(0, 0, 255));
+}
+
+TEST_F(PreviewTest, ZeroSizesFailAsFloatingPointErrorsOrGiveAnEmptyView) {
+    AddPattern("noHeight", GreyPng(100, 0));
+    trackName_.setText("noHeight");
+    EXPECT_THROW(preview::Load_PNG(controls_), platform::EZeroDivide);
+    EXPECT_EQ(image_.PictureBitmap().Width(), 100);  // the bitmap took the size already
+    EXPECT_EQ(Labels(), QStringList({"----", "----", "----"}));
+
+    AddPattern("nothing", GreyPng(0, 0));
+    trackName_.setText("nothing");
+    EXPECT_THROW(preview::Load_PNG(controls_), platform::EInvalidOp);
+
+    AddPattern("noWidth", GreyPng(0, 300));
+    Refresh("noWidth");
+    EXPECT_EQ(ViewGeometry(), QRect(168, 40, 0, 200));
+    EXPECT_EQ(Labels(), QStringList({"noWidth-pat.png", "0", "300"}));
+    EXPECT_EQ(SizeBoxes(), QStringList({"0", "300", "0", "300"}));
+}
+
+}  // namespace

@@ -73,10 +73,8 @@ void TForm1::Combo_Screen_WidthChange() {
     state_.Sizes_Valid = true;
     for (const QComboBox* size : {&Combo_Screen_Width, &Combo_Screen_Height, &Combo_Track_Width, &Combo_Track_Height}) {
         // A text that is no whole number fails here and ends the check at this box.
-        if (platform::StrToInt(TextOf(*size)) < 200)
-            state_.Sizes_Valid = false;
-        else if (platform::StrToInt(TextOf(*size)) > 2000)
-            state_.Sizes_Valid = false;
+        const int value = platform::StrToInt(TextOf(*size));
+        if (value < 200 || value > 2000) state_.Sizes_Valid = false;
     }
     ApplyCreateRule();
 }

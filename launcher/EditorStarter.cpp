@@ -7,6 +7,8 @@
 #include "platform/gui/Application.h"
 #include "platform/gui/Events.h"
 #include "platform/gui/FontColour.h"
+#include "platform/gui/Labels.h"
+#include "preview/TrackPreview.h"
 
 using platform::PathDelim;
 
@@ -100,7 +102,12 @@ void TForm1::Set_Location() {
     Load_PNG();
 }
 
-void TForm1::Load_PNG() {}
+void TForm1::Load_PNG() {
+    preview::Load_PNG({Image1, Label_Name, Label_Width, Label_Height, Edit_Location, Edit_Track_Name,
+                       Combo_Track_Width, Combo_Track_Height, Combo_Screen_Width, Combo_Screen_Height});
+    platform::AutoSize(Label_Width);
+    platform::AutoSize(Label_Height);
+}
 
 void TForm1::Button_CreateClick() {
     std::string parameters = "-x " + TextOf(Combo_Screen_Width) + " -y " + TextOf(Combo_Screen_Height) + " ";

@@ -96,4 +96,22 @@ expect_exit_zero
 start
 click 300 306  # Exit
 expect_exit_zero
+
+# The default track's pattern image fills the preview, fitted to 320x160 at (8, 60) of the
+# preview group, and gives its size to the editor's command line.
+colour='srgb(200,40,160)'
+convert -size 1000x500 "xc:$colour" -strip "PNG24:$game/Unnamed-pat.png"
+start
+pixel() { convert "$work/shot.png" -format "%[pixel:p{$1,$2}]" info:; }
+shown() { import -window "$window" "$work/shot.png" && [ "$(pixel 528 156)" = "$colour" ]; }
+wait_for shown || fail "the pattern image is not shown"
+for corner in "368 76" "687 76" "368 235" "687 235"; do
+  [ "$(pixel $corner)" = "$colour" ] || fail "the image does not reach $corner"
+done
+background=$(pixel 528 66)  # the preview group above the image
+[ "$background" != "$colour" ] && [ "$(pixel 528 245)" = "$background" ] ||
+  fail "the group's background is not kept above and below the image"
+expect_editor_started_with -x 1000 -y 500 -tx 1000 -ty 500 Unnamed.trk
+click 300 306
+expect_exit_zero
 echo "PASS"

@@ -6,12 +6,6 @@
 #include "tests/support/Modal.h"
 #include "tests/support/UserInput.h"
 
-namespace {
-
-void Click(QAbstractButton& button) { QTest::mouseClick(&button, Qt::LeftButton); }
-
-}  // namespace
-
 using LaunchTest = ValidLocationTest;
 
 TEST_F(LaunchTest, EditorCommandLineTable) {

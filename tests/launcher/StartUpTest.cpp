@@ -104,7 +104,7 @@ TEST_F(StartUpTest, WindowSettings) {
     EXPECT_EQ(form.Label_Name.text(), "----");
     EXPECT_TRUE(form.Label_Name.wordWrap());
     EXPECT_FALSE(form.Image1.Stretch());
-    EXPECT_FALSE(form.Image1.HasPicture());
+    EXPECT_TRUE(form.Image1.HasPicture());  // the start-up refresh drew the placeholder
     EXPECT_EQ(form.OpenDialog_Track.Title, "Select a Rovalt track");
     EXPECT_EQ(form.OpenDialog_Track.Filter, "Rovalt Track File (*.trk)|*.trk");
     EXPECT_EQ(form.Button_Track_Edit.layoutDirection(), Qt::LeftToRight);

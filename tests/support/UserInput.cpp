@@ -15,6 +15,8 @@ void ReplaceText(QLineEdit& edit, const QString& text) {
     QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
 }
 
+void Click(QAbstractButton& button) { QTest::mouseClick(&button, Qt::LeftButton); }
+
 void ReplaceText(QComboBox& combo, const QString& text) { ReplaceText(*combo.lineEdit(), text); }
 
 void PickItem(QComboBox& combo, int row) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QString>
@@ -9,6 +10,9 @@
 // Replaces the whole text with one edit: select all, then paste (or delete, for an empty text).
 void ReplaceText(QLineEdit& edit, const QString& text);
 void ReplaceText(QComboBox& combo, const QString& text);
+
+// A left click in the middle of the button.
+void Click(QAbstractButton& button);
 
 // Opens the combo box's list and clicks the row.
 void PickItem(QComboBox& combo, int row);

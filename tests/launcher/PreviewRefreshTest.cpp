@@ -1,0 +1,74 @@
+// How the main window's checks and actions drive the preview refresh.
+#include "tests/launcher/FormFixture.h"
+#include "tests/png/PngBuilder.h"
+#include "tests/support/UserInput.h"
+
+using namespace pngtest;
+
+namespace {
+
+Bytes GreyPng(uint32_t width, uint32_t height) {
+    return SimplePng(Ihdr(width, height, 8, 0), Bytes(size_t(height) * (width + 1), 0));
+}
+
+Bytes DamagedPng() {
+    Bytes png = GreyPng(320, 200);
+    png[png.size() - 20] ^= 0xFF;  // the image data's CRC no longer matches
+    return png;
+}
+
+std::string Text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+const std::string kCorruptMessage =
+    "Portable Graphics Network format handler error\r\n\r\nCan't read the PNG image, it has corrupted data. ";
+
+}  // namespace
+
+TEST_F(FormTest, ADamagedPatternAtStartUpIsReportedAndTheWindowStillOpens) {
+    game.AddFile("Rovalt.exe");
+    game.AddFile("Unnamed-pat.png", Text(DamagedPng()));
+    Start();
+    EXPECT_EQ(errors.shown, std::vector<std::string>{kCorruptMessage});  // ends in a blank: no full stop
+    EXPECT_TRUE(Form().Button_Create.isEnabled());
+    EXPECT_TRUE(Form().Button_Test.isEnabled());
+    EXPECT_EQ(Form().Edit_Location.text().toStdString(), game.Path());
+}
+
+TEST_F(ValidLocationTest, TypingANameRefreshesThePreview) {
+    game.AddFile("tracks/loop-pat.png", Text(GreyPng(1000, 500)));
+    ReplaceText(Form().Edit_Track_Name, "tracks/loop");
+    EXPECT_EQ(Form().Label_Name.text(), "tracks/loop-pat.png");
+    EXPECT_EQ(Form().Label_Width.text(), "1000");
+    EXPECT_EQ(Form().Label_Width.width(), Form().Label_Width.sizeHint().width());
+    EXPECT_EQ(Form().Image1.geometry(), QRect(8, 60, 320, 160));
+    ReplaceText(Form().Edit_Track_Name, "tracks/lo");
+    EXPECT_EQ(Form().Label_Width.text(), "----");
+    EXPECT_EQ(Form().Combo_Track_Width.currentText(), "1000");
+}
+
+TEST_F(ValidLocationTest, SizesWrittenByThePreviewDoNotRunTheSizeCheck) {
+    game.AddFile("narrow.trk");
+    game.AddFile("narrow-pat.png", Text(GreyPng(150, 300)));
+    ReplaceText(Form().Edit_Track_Name, "narrow");
+    EXPECT_EQ(Form().Combo_Track_Width.currentText(), "150");
+    EXPECT_TRUE(Form().State().Sizes_Valid);
+    EXPECT_TRUE(Form().Button_Create.isEnabled());
+
+    // The next edit reads the track width too, which stays at 150 while the track exists.
+    ReplaceText(Form().Combo_Screen_Width, "640");
+    EXPECT_FALSE(Form().State().Sizes_Valid);
+    EXPECT_FALSE(Form().Button_Create.isEnabled());
+    EXPECT_FALSE(Form().Combo_Track_Width.isEnabled());
+}
+
+TEST_F(ValidLocationTest, ChoosingATrackWithADamagedPatternShowsTheErrorBoxTwice) {
+    game.AddFile("broken.trk");
+    game.AddFile("broken-pat.png", Text(DamagedPng()));
+    dialogs.files.push_back(game.Path("broken.trk"));
+    Click(Form().Button_Open);
+    // Once from the name check of the last change of the name, once from the action's own
+    // name check, which ends the action before its final refresh.
+    EXPECT_EQ(errors.shown, std::vector<std::string>(2, kCorruptMessage));
+    EXPECT_EQ(Form().Edit_Track_Name.text(), "broken");
+    EXPECT_EQ(Form().Button_Create.text(), "Open Track");
+}

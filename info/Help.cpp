@@ -15,6 +15,7 @@
 #include "info/VersionRecord.h"
 #include "platform/gui/Fonts.h"
 #include "platform/gui/ImageView.h"
+#include "platform/gui/Labels.h"
 
 namespace {
 
@@ -124,6 +125,8 @@ void TAboutBox::PlaceControls() {
         {OKButton, {238, 386, 65, 26}},
     };
     for (const auto& [control, geometry] : layout) control->setGeometry(geometry);
+    // The labels take their captions' widths, as the platform's labels do.
+    for (QLabel* label : {ProductName, Version, Copyright, Label_Support}) platform::AutoSize(*label);
 }
 
 void TAboutBox::Button_EMailClick() {

@@ -14,7 +14,7 @@
 
 #include "info/Help.h"
 #include "platform/gui/ImageView.h"
-#include "tests/info/RecordingShell.h"
+#include "tests/support/RecordingShell.h"
 
 namespace {
 
@@ -61,19 +61,21 @@ TEST_F(AboutBox, IsAFixedDialogTitledInfoWithOnlyACloseBox) {
 }
 
 TEST_F(AboutBox, EveryControlSitsAtItsPlaceWithItsCaption) {
+    enum Width { kFixed, kCaptions };  // labels take their captions' widths
     struct Expected {
         QWidget* control;
         QWidget* parent;
         QRect geometry;
         QString caption;
+        Width width = kFixed;
     };
     const Expected controls[] = {
         {box.Panel1, &box, {8, 8, 529, 369}, ""},
         {box.ProgramIcon, box.Panel1, {8, 8, 160, 120}, ""},
-        {box.ProductName, box.Panel1, {184, 16, 66, 13}, "Produktname:"},
-        {box.Version, box.Panel1, {184, 48, 38, 13}, "Version:"},
-        {box.Copyright, box.Panel1, {184, 80, 47, 13}, "Copyright:"},
-        {box.Label_Support, box.Panel1, {184, 112, 40, 13}, "Support:"},
+        {box.ProductName, box.Panel1, {184, 16, 66, 13}, "Produktname:", kCaptions},
+        {box.Version, box.Panel1, {184, 48, 38, 13}, "Version:", kCaptions},
+        {box.Copyright, box.Panel1, {184, 80, 47, 13}, "Copyright:", kCaptions},
+        {box.Label_Support, box.Panel1, {184, 112, 40, 13}, "Support:", kCaptions},
         {box.Image1, box.Panel1, {422, 8, 99, 120}, ""},
         {box.StaticText1, box.Panel1, {264, 16, 130, 17}, "Rovalt Editor Starter"},
         {box.StaticText2, box.Panel1, {264, 48, 19, 17}, "1.3"},
@@ -86,7 +88,9 @@ TEST_F(AboutBox, EveryControlSitsAtItsPlaceWithItsCaption) {
     for (const Expected& expected : controls) {
         SCOPED_TRACE(expected.caption.toStdString() + " " + expected.control->metaObject()->className());
         EXPECT_EQ(expected.control->parentWidget(), expected.parent);
-        EXPECT_EQ(expected.control->geometry(), expected.geometry);
+        QRect geometry = expected.geometry;
+        if (expected.width == kCaptions) geometry.setWidth(expected.control->sizeHint().width());
+        EXPECT_EQ(expected.control->geometry(), geometry);
         EXPECT_EQ(Caption(expected.control), expected.caption);
     }
     EXPECT_EQ(box.Panel1->frameShape(), QFrame::Panel);

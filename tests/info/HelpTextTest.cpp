@@ -7,7 +7,7 @@
 #include <QPlainTextEdit>
 
 #include "info/Help.h"
-#include "tests/info/RecordingShell.h"
+#include "tests/support/RecordingShell.h"
 
 namespace {
 

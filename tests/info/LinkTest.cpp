@@ -8,7 +8,7 @@
 #include <QTest>
 
 #include "info/Help.h"
-#include "tests/info/RecordingShell.h"
+#include "tests/support/RecordingShell.h"
 
 namespace {
 
@@ -38,8 +38,14 @@ TEST(LINK_TEST_SUITE, EachClickAsksTheShellToOpenTheAddress) {
         shell.requests.clear();
         QTest::mouseClick(c.button, Qt::LeftButton);
         QTest::mouseClick(c.button, Qt::LeftButton);  // a second click asks again
-        const RecordingShell::Request request{"open", c.file, "", "", platform::SW_SHOW};
-        EXPECT_EQ(shell.requests, (std::vector{request, request})) << c.file;
+        ASSERT_EQ(shell.requests.size(), 2u) << c.file;
+        for (const RecordingShell::Request& request : shell.requests) {
+            EXPECT_EQ(request.operation, "open");
+            EXPECT_EQ(request.file, c.file);
+            EXPECT_EQ(request.parameters, "");
+            EXPECT_EQ(request.directory, "");
+            EXPECT_EQ(request.showCommand, platform::SW_SHOW);
+        }
     }
     EXPECT_TRUE(box.isVisible());
 }

@@ -1,6 +1,7 @@
 #include "info/Help.h"
 
 #include <algorithm>
+#include <span>
 #include <string>
 
 #include <QFrame>

@@ -19,11 +19,11 @@ cmake --install "$build" --prefix "$work/usr" >/dev/null
 entry=$work/usr/share/applications/rovalt-editor-starter.desktop
 command=$(sed -n 's/^Exec=//p' "$entry")
 
-# A stand-in for the desktop's URL handler that notes what it was asked to open.
+# A stand-in for the desktop's URL handler that notes each argument it gets on a line.
 mkdir "$work/bin"
 cat >"$work/bin/xdg-open" <<STANDIN
 #!/bin/sh
-printf '%s\n' "\$*" >>"$work/opened"
+printf '%s\n' "\$@" >>"$work/opened"
 STANDIN
 chmod +x "$work/bin/xdg-open"
 
@@ -47,6 +47,7 @@ position() { xdotool getwindowgeometry "$1" | sed -n 's/^ *Position: \([0-9]*,[0
 main=$(window 'Rovalt Editor Starter \(by Tarnek\)')
 click "$main" 52 306  # Help
 info=$(window Info)
+# Centred on the 1024 x 768 screen; without a window manager there is no frame.
 [ "$(position "$info")" = "238,174" ] || fail "first showing not centred: $(position "$info")"
 
 xdotool windowmove --sync "$info" 100 80  # the user moves it away

@@ -28,10 +28,10 @@ for file in ./usr/bin/EditorStarter ./usr/share/applications/rovalt-editor-start
 done
 
 # The desktop entry starts the installed program and names the installed icon.
-dpkg-deb --extract "$package" "$work/root"
-entry=$work/root/usr/share/applications/rovalt-editor-starter.desktop
-[ -x "$work/root/usr/bin/$(sed -n 's/^Exec=//p' "$entry")" ] || fail "Exec does not name the program"
-[ "$(sed -n 's/^Icon=//p' "$entry").png" = "$(ls "$work/root/usr/share/icons/hicolor/256x256/apps")" ] ||
+dpkg-deb --extract "$package" "$work/unpacked"
+entry=$work/unpacked/usr/share/applications/rovalt-editor-starter.desktop
+[ -x "$work/unpacked/usr/bin/$(sed -n 's/^Exec=//p' "$entry")" ] || fail "Exec does not name the program"
+[ "$(sed -n 's/^Icon=//p' "$entry").png" = "$(ls "$work/unpacked/usr/share/icons/hicolor/256x256/apps")" ] ||
   fail "Icon does not name the icon"
-[ "$(head -c 8 "$work/root/usr/share/icons/hicolor/256x256/apps/rovalt-editor-starter.png" | od -An -tx1 | tr -d ' ')" = \
+[ "$(head -c 8 "$work/unpacked/usr/share/icons/hicolor/256x256/apps/rovalt-editor-starter.png" | od -An -tx1 | tr -d ' ')" = \
   89504e470d0a1a0a ] || fail "the icon is no PNG"

@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -41,14 +42,30 @@ private:
 };
 
 // Broad gradients and soft waves give the filters something to predict; the noise keeps
-// deflate from doing much better than it does on a photograph.
-uint8_t PhotoSample(int x, int y, int channel, Noise& noise) {
-    const double smooth = 128 + 70 * std::sin(x * 0.0031 + channel) * std::cos(y * 0.0023 - channel * 0.7) +
-                          40 * std::sin((x + 2 * y) * 0.0107 + channel * 1.3);
-    return static_cast<uint8_t>(std::clamp(static_cast<int>(smooth) + noise.Next(6), 0, 255));
-}
+// deflate from doing much better than it does on a photograph. The waves are tabulated by
+// column, row and diagonal, so that making the images stays quick even under valgrind.
+class PhotoField {
+public:
+    PhotoField(int width, int height) {
+        for (int c = 0; c < 3; ++c) {
+            for (int x = 0; x < width; ++x) across_[c].push_back(std::sin(x * 0.0031 + c));
+            for (int y = 0; y < height; ++y) down_[c].push_back(std::cos(y * 0.0023 - c * 0.7));
+            for (int d = 0; d < width + 2 * height; ++d) diagonal_[c].push_back(std::sin(d * 0.0107 + c * 1.3));
+        }
+    }
+
+    uint8_t Sample(int x, int y, int channel, Noise& noise) const {
+        const double smooth =
+            128 + 70 * across_[channel][x] * down_[channel][y] + 40 * diagonal_[channel][x + 2 * y];
+        return static_cast<uint8_t>(std::clamp(static_cast<int>(smooth) + noise.Next(6), 0, 255));
+    }
+
+private:
+    std::array<std::vector<double>, 3> across_, down_, diagonal_;
+};
 
 std::vector<std::vector<uint8_t>> PhotoRows(const ImageSpec& spec, int samplesPerPixel) {
+    const PhotoField field(spec.width, spec.height);
     Noise noise;
     std::vector<std::vector<uint8_t>> rows(spec.height, std::vector<uint8_t>(spec.width * samplesPerPixel));
     for (int y = 0; y < spec.height; ++y)
@@ -56,10 +73,10 @@ std::vector<std::vector<uint8_t>> PhotoRows(const ImageSpec& spec, int samplesPe
             uint8_t* pixel = &rows[y][x * samplesPerPixel];
             if (spec.colourType == 3) {
                 // A quantised photo: indices follow one smooth channel, with a little dither.
-                pixel[0] = PhotoSample(x, y, 0, noise) / 4 * 4 + (noise.Next(1) + 1);
+                pixel[0] = field.Sample(x, y, 0, noise) / 4 * 4 + (noise.Next(1) + 1);
                 continue;
             }
-            for (int c = 0; c < 3; ++c) pixel[c] = PhotoSample(x, y, c, noise);
+            for (int c = 0; c < 3; ++c) pixel[c] = field.Sample(x, y, c, noise);
             if (spec.colourType == 6) pixel[3] = static_cast<uint8_t>(255 - (x + y) * 255 / (spec.width + spec.height));
         }
     return rows;

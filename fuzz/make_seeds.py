@@ -113,14 +113,14 @@ def seeds():
         "size_max": (0xFFFFFFFF, 0xFFFFFFFF, 8, 2),
         "size_2_31": (0x80000000, 1, 8, 2),
         "pixels_above_2_28": (16385, 16384, 8, 0),
-        "pixels_2_28_gray1": (16384, 16384, 1, 0),
+        "pixels_above_2_28_gray1": (16384, 16385, 1, 0),
         "width_0_height_max": (0, 0xFFFFFFFF, 8, 0),
         "height_0_width_max": (0xFFFFFFFF, 0, 16, 6),
         "row_overflow_rgba16": (0x40000000, 1, 16, 6),
         "tall_thin": (1, 0x10000000, 8, 6),
     }.items():
         yield "huge_" + name, png(ihdr(width, height, depth, colour), chunk(b"IDAT", data), iend())
-    yield "huge_interlaced", png(ihdr(0x10000, 0x1000, 8, 6, 1), chunk(b"IDAT", data), iend())
+    yield "huge_interlaced", png(ihdr(0x10000, 0x1001, 8, 6, 1), chunk(b"IDAT", data), iend())
 
 
 def main():

@@ -1,10 +1,12 @@
 // Decodes the same in-memory images with our reader, libpng and libspng, and inflates their
-// image data alone as the floor. Before timing, every decoder's output is compared with
-// libpng's, so the figures always compare the same work.
+// image data alone as the floor. Before an image is timed, every decoder's output for it is
+// compared with libpng's, so the figures always compare the same work.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,30 +21,30 @@ void CountPixels(benchmark::State& state, const TestImage& image) {
     state.SetItemsProcessed(state.iterations() * int64_t{image.spec.width} * image.spec.height);
 }
 
-void Ours(benchmark::State& state, const TestImage* image) {
-    platform::MemoryStream stream = StreamOf(*image);
+void Ours(benchmark::State& state, const TestImage& image) {
+    platform::MemoryStream stream = StreamOf(image);
     for (auto _ : state) {
         // A new image per load, as the preview makes one per refresh.
         png::TPNGImage decoded;
         LoadWithOurs(stream, decoded);
         benchmark::DoNotOptimize(decoded.ScanLine(0));
     }
-    CountPixels(state, *image);
+    CountPixels(state, image);
 }
 
-void Libpng(benchmark::State& state, const TestImage* image) {
-    for (auto _ : state) benchmark::DoNotOptimize(DecodeWithLibpng(*image).bytes.get());
-    CountPixels(state, *image);
+void Libpng(benchmark::State& state, const TestImage& image) {
+    for (auto _ : state) benchmark::DoNotOptimize(DecodeWithLibpng(image).bytes.get());
+    CountPixels(state, image);
 }
 
-void Spng(benchmark::State& state, const TestImage* image) {
-    for (auto _ : state) benchmark::DoNotOptimize(DecodeWithSpng(*image).bytes.get());
-    CountPixels(state, *image);
+void Spng(benchmark::State& state, const TestImage& image) {
+    for (auto _ : state) benchmark::DoNotOptimize(DecodeWithSpng(image).bytes.get());
+    CountPixels(state, image);
 }
 
-void Inflate(benchmark::State& state, const TestImage* image) {
-    for (auto _ : state) benchmark::DoNotOptimize(InflateImageData(*image));
-    CountPixels(state, *image);
+void Inflate(benchmark::State& state, const TestImage& image) {
+    for (auto _ : state) benchmark::DoNotOptimize(InflateImageData(image));
+    CountPixels(state, image);
 }
 
 template <class RowOf>
@@ -70,27 +72,39 @@ bool DecodersAgree(const TestImage& image) {
     return failed == nullptr;
 }
 
-using Benchmark = void (*)(benchmark::State&, const TestImage*);
+using Benchmark = void (*)(benchmark::State&, const TestImage&);
 constexpr std::pair<const char*, Benchmark> kDecoders[] = {
     {"ours", Ours}, {"libpng", Libpng}, {"libspng", Spng}, {"inflate", Inflate}};
 
+// Each image is made and checked on first use, so that a filtered run (under valgrind, say)
+// makes only the images it decodes; the making stays outside the benchmark functions.
+const TestImage& CheckedImage(size_t index) {
+    static const std::vector<ImageSpec> specs = BenchmarkImageSpecs();
+    static std::vector<std::optional<TestImage>> images(specs.size());
+    if (!images[index]) {
+        images[index] = MakeTestImage(specs[index]);
+        if (!DecodersAgree(*images[index])) std::exit(1);
+    }
+    return *images[index];
+}
+
 }  // namespace
 
+// With --check, only makes every image and compares the decoders' outputs.
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+    const std::vector<ImageSpec> specs = BenchmarkImageSpecs();
+    if (argc == 2 && std::strcmp(argv[1], "--check") == 0) {
+        for (size_t index = 0; index < specs.size(); ++index) CheckedImage(index);
+        return 0;
+    }
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 
-    static std::vector<TestImage> images;
-    for (const ImageSpec& spec : BenchmarkImageSpecs()) images.push_back(MakeTestImage(spec));
-    bool agree = true;
-    for (const TestImage& image : images) agree = DecodersAgree(image) && agree;
-    if (!agree) return 1;
-
-    for (const TestImage& image : images) {
-        const std::string& name = image.spec.name;
+    for (size_t index = 0; index < specs.size(); ++index)
         for (auto [decoder, run] : kDecoders)
-            benchmark::RegisterBenchmark((name + "/" + decoder).c_str(), run, &image)->Unit(benchmark::kMillisecond);
-    }
+            benchmark::RegisterBenchmark((specs[index].name + "/" + decoder).c_str(),
+                                         [index, run = run](benchmark::State& state) { run(state, CheckedImage(index)); })
+                ->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

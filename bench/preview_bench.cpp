@@ -1,0 +1,80 @@
+// What a preview refresh costs beyond decoding its pattern image: every keystroke in the name
+// box refreshes the preview, so the refresh should cost little more than the decode itself.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "bench/TestImages.h"
+#include "platform/gui/Fonts.h"
+#include "png/PNGImage.h"
+#include "preview/TrackPreview.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A game folder holding one track's 2000 x 2000 truecolour pattern image.
+class PatternFolder {
+public:
+    PatternFolder() : path_(fs::temp_directory_path() / ("preview-bench-" + std::to_string(getpid()))) {
+        fs::create_directories(path_);
+        const TestImage image = MakeTestImage({"truecolour", 2000, 2000, 2, false});
+        std::ofstream(PatternFile(), std::ios::binary)
+            .write(reinterpret_cast<const char*>(image.png.data()), std::streamsize(image.png.size()));
+    }
+    ~PatternFolder() { fs::remove_all(path_); }
+    std::string Path() const { return path_.string(); }
+    std::string PatternFile() const { return (path_ / "track-pat.png").string(); }
+
+private:
+    fs::path path_;
+};
+
+const PatternFolder& Folder() {
+    static const PatternFolder folder;
+    return folder;
+}
+
+void DecodeAlone(benchmark::State& state) {
+    for (auto _ : state) {
+        TPNGImage image;
+        image.LoadFromFile(Folder().PatternFile());
+        benchmark::DoNotOptimize(image.ScanLine(0));
+    }
+}
+
+void Refresh(benchmark::State& state) {
+    QWidget group;
+    platform::ImageView view(&group);
+    view.SetLimits({0, 320, 10, 200});
+    QLabel name, width, height;
+    QLineEdit location(QString::fromStdString(Folder().Path())), track(QStringLiteral("track"));
+    QComboBox boxes[4];
+    for (QComboBox& box : boxes) box.setEditable(true);
+    const preview::PreviewControls controls{view, name,     width,    height,   location,
+                                            track, boxes[0], boxes[1], boxes[2], boxes[3]};
+    for (auto _ : state) preview::Load_PNG(controls);
+}
+
+BENCHMARK(DecodeAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Refresh)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    platform::InstallFontSubstitutes();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

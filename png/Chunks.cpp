@@ -1,5 +1,6 @@
 #include "png/Chunks.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/core/Exception.h"
@@ -17,6 +18,33 @@ uint32_t ReadU32BE(const uint8_t* bytes) {
 
 // The PNG standard limits a chunk's length to 2^31 - 1.
 constexpr uint32_t kMaxChunkLength = 0x7FFFFFFFu;
+
+// Cuts a chunk's data back to the length it had, unless kept: a failed read leaves the image
+// data gathered so far as it was.
+class DataGuard {
+public:
+    DataGuard(platform::MemoryStream& data, size_t length, bool active) : data_(data), length_(length), active_(active) {}
+    ~DataGuard() {
+        if (active_) data_.SetSize(length_);
+    }
+    DataGuard(const DataGuard&) = delete;
+    DataGuard& operator=(const DataGuard&) = delete;
+    void Keep() { active_ = false; }
+
+private:
+    platform::MemoryStream& data_;
+    size_t length_;
+    bool active_;
+};
+
+// The image data of a stream is at most what the stream still holds: reserving that (up to a
+// bound) for the first image-data chunk lets the later ones append without reallocating.
+constexpr int64_t kMaxImageDataReserve = int64_t{1} << 28;
+
+void ReserveForImageData(platform::MemoryStream& data, platform::Stream& stream) {
+    const int64_t remaining = stream.Size() - stream.Position();
+    if (remaining > 0) data.SetCapacity(static_cast<size_t>(std::min(remaining, kMaxImageDataReserve)));
+}
 
 // A stream that ends inside a chunk's Length, Type or CRC is corrupted data.
 void ReadFrameField(platform::Stream& stream, uint8_t* bytes, size_t count) {
@@ -128,27 +156,31 @@ TChunk& TChunkList::ReadChunk(platform::Stream& stream) {
     std::unique_ptr<TChunk> chunk =
         entry >= 0 ? registry.EntryAt(entry).ChunkClass.Create(*this) : std::make_unique<TChunk>(*this);
     chunk->SetChunkType(type);
-    platform::MemoryStream& data = chunk->Data();
+
+    // All image data is gathered, in stream order, into the first image-data chunk. A later
+    // image-data chunk's data goes straight onto the end of the first one's, so it is copied
+    // once; should it fail, the first chunk is cut back to what it held.
+    TChunk* gatherInto = nullptr;
+    if (dynamic_cast<TChunkIDAT*>(chunk.get()) != nullptr) {
+        const int first = IndexOfClass(TChunkClass::Of<TChunkIDAT>());
+        if (first >= 0)
+            gatherInto = items_[static_cast<size_t>(first)].get();
+        else
+            ReserveForImageData(chunk->Data(), stream);
+    }
+    platform::MemoryStream& data = gatherInto ? gatherInto->Data() : chunk->Data();
+    const size_t start = gatherInto ? data.Length() : 0;
+    DataGuard guard(data, start, gatherInto != nullptr);
     if (length > 0) {
         // Overwrites the class's preset from its start; preset bytes beyond stay. A short
         // stream raises the platform's EReadError.
-        data.SetPosition(0);
+        data.SetPosition(static_cast<int64_t>(start));
         data.CopyFrom(stream, length);
     }
     ReadFrameField(stream, field, 4);
-    if (ReadU32BE(field) != ChunkCRC(type, data.Memory(), length)) RaisePNGError(msg::CorruptedData);
-
-    // All image data is gathered, in stream order, into the first image-data chunk.
-    if (dynamic_cast<TChunkIDAT*>(chunk.get()) != nullptr) {
-        const int first = IndexOfClass(TChunkClass::Of<TChunkIDAT>());
-        if (first >= 0) {
-            TChunk& target = *items_[static_cast<size_t>(first)];
-            target.Data().Seek(0, platform::SeekOrigin::End);
-            target.Data().Write(data.Memory(), data.Length());
-            return target;
-        }
-    }
-    return AddChunk(std::move(chunk));
+    if (ReadU32BE(field) != ChunkCRC(type, data.Memory() + start, length)) RaisePNGError(msg::CorruptedData);
+    guard.Keep();
+    return gatherInto ? *gatherInto : AddChunk(std::move(chunk));
 }
 
 // --- TChunkClasses ---------------------------------------------------------------------------

@@ -2,11 +2,38 @@
 
 #include <cstring>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define PNG_CONVERT_SSSE3 1
+#endif
+
 #include "png/Filters.h"
 
 namespace png {
 
 namespace {
+
+#if defined(PNG_CONVERT_SSSE3)
+// Truecolour without gamma is a byte shuffle: four pixels per step. A step reads and writes 16
+// bytes, of which the last few are written again by the next step; the loop stops while the
+// row still holds them. Returns the pixels done.
+template <size_t PixelStride>
+__attribute__((target("ssse3"))) size_t ShufflePixels(uint8_t* bitmapRow, const uint8_t* row, size_t count) {
+    const __m128i order = PixelStride == 3 ? _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 12, 13, 14, 15)
+                                           : _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
+    size_t k = 0;
+    for (; PixelStride * k + 16 <= PixelStride * count && 3 * k + 16 <= 3 * count; k += 4) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + PixelStride * k));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(bitmapRow + 3 * k), _mm_shuffle_epi8(pixels, order));
+    }
+    return k;
+}
+
+bool HasSsse3() {
+    static const bool has = __builtin_cpu_supports("ssse3");
+    return has;
+}
+#endif
 
 // Truecolour: blue, green and red from the first bytes of the third, second and first sample.
 // Templates on the strides so the usual layouts get constant offsets; the gamma-free path
@@ -14,6 +41,16 @@ namespace {
 template <size_t PixelStride, size_t SampleStride>
 void ColorPixels(uint8_t* bitmapRow, size_t step, const uint8_t* row, size_t count, const GammaTableType* gamma) {
     if (gamma == nullptr) {
+#if defined(PNG_CONVERT_SSSE3)
+        if constexpr (SampleStride == 1) {
+            if (step == 3 && HasSsse3()) {
+                const size_t done = ShufflePixels<PixelStride>(bitmapRow, row, count);
+                bitmapRow += 3 * done;
+                row += PixelStride * done;
+                count -= done;
+            }
+        }
+#endif
         for (size_t k = 0; k < count; ++k, bitmapRow += step, row += PixelStride) {
             bitmapRow[0] = row[2 * SampleStride];
             bitmapRow[1] = row[SampleStride];

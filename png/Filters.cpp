@@ -1,5 +1,12 @@
 #include "png/Filters.h"
 
+#include <cstring>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "png/Errors.h"
 
 namespace png {
@@ -51,8 +58,138 @@ void PaethAny(uint8_t* row, size_t n, const uint8_t* prior, size_t d) {
     }
 }
 
+#if defined(__SSE2__)
+// Whole pixels of 3, 4, 6 or 8 bytes at a time, as 16-bit lanes: the filters' dependency runs
+// from pixel to pixel, so one pixel per step in parallel lanes beats one byte per step.
+// Pixels are put together in a register: a load that spans several smaller stores would
+// stall on store forwarding.
+// Room: the byte after the pixel may be read too. A 3-byte pixel is then one 4-byte load, the
+// extra byte riding along in a lane that is computed but never stored.
+template <size_t D, bool Room>
+uint64_t PixelBits(const uint8_t* p) {
+    if constexpr (D == 3 && Room) {
+        uint32_t word;
+        std::memcpy(&word, p, 4);
+        return word;
+    } else if constexpr (D == 3) {
+        return uint64_t{p[0]} | uint64_t{p[1]} << 8 | uint64_t{p[2]} << 16;
+    } else if constexpr (D == 6) {
+        uint32_t low;
+        uint16_t high;
+        std::memcpy(&low, p, 4);
+        std::memcpy(&high, p + 4, 2);
+        return uint64_t{low} | uint64_t{high} << 32;
+    } else {
+        uint64_t v = 0;
+        std::memcpy(&v, p, D);  // 4 or 8: one load
+        return v;
+    }
+}
+
+// One pixel in the low byte lanes. Pixels are put together in a register: a load that spans
+// several smaller stores would stall on store forwarding.
+template <size_t D, bool Room = false>
+__m128i LoadBytes(const uint8_t* p) {
+    return _mm_cvtsi64_si128(static_cast<long long>(PixelBits<D, Room>(p)));
+}
+
+template <size_t D>
+void StoreBytes(uint8_t* p, __m128i bytes) {
+    const uint64_t v = static_cast<uint64_t>(_mm_cvtsi128_si64(bytes));
+    std::memcpy(p, &v, D);
+}
+
+// One pixel in 16-bit lanes, for the Paeth predictor's signed differences.
+template <size_t D, bool Room = false>
+__m128i LoadPixel(const uint8_t* p) {
+    return _mm_unpacklo_epi8(LoadBytes<D, Room>(p), _mm_setzero_si128());
+}
+
+template <size_t D>
+void StorePixel(uint8_t* p, __m128i lanes) {
+    StoreBytes<D>(p, _mm_packus_epi16(lanes, lanes));
+}
+
+inline __m128i Abs16(__m128i x) { return _mm_max_epi16(x, _mm_sub_epi16(_mm_setzero_si128(), x)); }
+
+inline __m128i Select(__m128i mask, __m128i yes, __m128i no) {
+    return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
+}
+
+// Each runs its step over whole pixels: with room for a wider load while the row allows, then
+// the last pixel exactly. Returns the bytes done; the caller finishes any tail shorter than a
+// pixel (rows of unusual sizes) byte by byte.
+template <size_t D, class Step>
+size_t EachPixel(size_t n, Step step) {
+    constexpr size_t kReach = D == 3 ? 4 : D;
+    size_t i = 0;
+    for (; i + kReach <= n; i += D) step(i, std::true_type{});
+    for (; i + D <= n; i += D) step(i, std::false_type{});
+    return i;
+}
+
+template <size_t D>
+size_t SubPixels(uint8_t* row, size_t n) {
+    __m128i left = _mm_setzero_si128();
+    return EachPixel<D>(n, [&](size_t i, auto room) {
+        left = _mm_add_epi8(LoadBytes<D, decltype(room)::value>(row + i), left);
+        StoreBytes<D>(row + i, left);
+    });
+}
+
+template <size_t D>
+size_t AveragePixels(uint8_t* row, size_t n, const uint8_t* prior) {
+    const __m128i one = _mm_set1_epi8(1);
+    __m128i left = _mm_setzero_si128();
+    return EachPixel<D>(n, [&](size_t i, auto room) {
+        // pavgb rounds up; (left + up) / 2 truncates: take off the odd sums' extra one.
+        const __m128i up = LoadBytes<D, decltype(room)::value>(prior + i);
+        const __m128i half = _mm_sub_epi8(_mm_avg_epu8(left, up), _mm_and_si128(_mm_xor_si128(left, up), one));
+        left = _mm_add_epi8(LoadBytes<D, decltype(room)::value>(row + i), half);
+        StoreBytes<D>(row + i, left);
+    });
+}
+
+template <size_t D>
+size_t PaethPixels(uint8_t* row, size_t n, const uint8_t* prior) {
+    const __m128i low = _mm_set1_epi16(0xFF);
+    __m128i left = _mm_setzero_si128(), upperLeft = _mm_setzero_si128();
+    return EachPixel<D>(n, [&](size_t i, auto room) {
+        const __m128i up = LoadPixel<D, decltype(room)::value>(prior + i);
+        const __m128i toA = _mm_sub_epi16(up, upperLeft);    // p - a
+        const __m128i toB = _mm_sub_epi16(left, upperLeft);  // p - b
+        const __m128i pa = Abs16(toA), pb = Abs16(toB), pc = Abs16(_mm_add_epi16(toA, toB));
+        const __m128i smallest = _mm_min_epi16(_mm_min_epi16(pa, pb), pc);
+        // Ties go to left, then up.
+        const __m128i predicted =
+            Select(_mm_cmpeq_epi16(pa, smallest), left, Select(_mm_cmpeq_epi16(pb, smallest), up, upperLeft));
+        left = _mm_and_si128(_mm_add_epi16(LoadPixel<D, decltype(room)::value>(row + i), predicted), low);
+        StorePixel<D>(row + i, left);
+        upperLeft = up;
+    });
+}
+#endif
+
 template <size_t D>
 void Reconstruct(uint8_t filterType, uint8_t* row, size_t n, const uint8_t* prior) {
+#if defined(__SSE2__)
+    if constexpr (D >= 3) {
+        size_t done = n;
+        switch (filterType) {
+            case 1: done = SubPixels<D>(row, n); break;
+            case 2: Up(row, n, prior); break;
+            case 3: done = AveragePixels<D>(row, n, prior); break;
+            case 4: done = PaethPixels<D>(row, n, prior); break;
+        }
+        for (size_t i = done; i < n; ++i) {  // a tail shorter than a pixel
+            const int left = i >= D ? row[i - D] : 0, up = prior[i], upperLeft = i >= D ? prior[i - D] : 0;
+            row[i] = uint8_t(row[i] + (filterType == 1   ? left
+                                       : filterType == 3 ? (left + up) >> 1
+                                                         : PaethPredictor(uint8_t(left), uint8_t(up), uint8_t(upperLeft))));
+        }
+        return;
+    }
+#endif
     switch (filterType) {
         case 1: Sub<D>(row, n); break;
         case 2: Up(row, n, prior); break;

@@ -6,13 +6,16 @@
 namespace png {
 
 // The Paeth predictor of left (a), up (b) and upper left (c): ties go to left, then up.
+// Written without branches: image data makes them unpredictable.
 inline uint8_t PaethPredictor(uint8_t a, uint8_t b, uint8_t c) {
-    const int pa = b > c ? b - c : c - b;  // |p - a| with p = a + b - c
-    const int pb = a > c ? a - c : c - a;  // |p - b|
-    const int sum = a + b - 2 * c;
-    const int pc = sum < 0 ? -sum : sum;  // |p - c|
-    if (pa <= pb && pa <= pc) return a;
-    return pb <= pc ? b : c;
+    const int toA = b - c;  // p - a with p = a + b - c
+    const int toB = a - c;  // p - b
+    const int toC = toA + toB;
+    const int pa = toA < 0 ? -toA : toA;
+    const int pb = toB < 0 ? -toB : toB;
+    const int pc = toC < 0 ? -toC : toC;
+    const int upOrUpperLeft = pb <= pc ? b : c;
+    return static_cast<uint8_t>(((pa <= pb) & (pa <= pc)) ? a : upOrUpperLeft);
 }
 
 // Undoes the filter of one scanline in place. row and prior hold rowBytes bytes each and never

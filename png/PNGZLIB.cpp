@@ -23,7 +23,8 @@ TCustomZStream::TCustomZStream(platform::Stream& source)
     zstream_.avail_in = 0;
 }
 
-TZDecompressionStream::TZDecompressionStream(platform::Stream& source) : TCustomZStream(source) {
+TZDecompressionStream::TZDecompressionStream(platform::Stream& source)
+    : TCustomZStream(source), memorySource_(dynamic_cast<platform::MemoryStream*>(&source)) {
     Check(inflateInit(&zstream_));
 }
 
@@ -37,18 +38,34 @@ void TZDecompressionStream::Restart() {
     sourcePosition_ = 0;
 }
 
+bool TZDecompressionStream::Refill() {
+    size_t got;
+    if (memorySource_ != nullptr) {
+        // The same 65536-byte step, taken in place: the source's bytes are already in memory.
+        const size_t length = memorySource_->Length();
+        const size_t position = static_cast<size_t>(sourcePosition_);
+        got = position < length ? std::min(kBufferSize, length - position) : 0;
+        zstream_.next_in = const_cast<uint8_t*>(memorySource_->Memory()) + position;
+        memorySource_->Seek(static_cast<int64_t>(got), platform::SeekOrigin::Current);
+    } else {
+        got = source_.Read(buffer_.get(), kBufferSize);
+        zstream_.next_in = buffer_.get();
+    }
+    sourcePosition_ += static_cast<int64_t>(got);
+    zstream_.avail_in = static_cast<uInt>(got);
+    return got != 0;
+}
+
 size_t TZDecompressionStream::Read(void* buffer, size_t count) {
     if (source_.Position() != sourcePosition_) source_.SetPosition(sourcePosition_);
+    // Input taken in place may have moved if the source was written to since.
+    if (memorySource_ != nullptr && zstream_.avail_in != 0)
+        zstream_.next_in = const_cast<uint8_t*>(memorySource_->Memory()) +
+                           (static_cast<size_t>(sourcePosition_) - zstream_.avail_in);
     auto* out = static_cast<uint8_t*>(buffer);
     size_t delivered = 0;
     while (delivered < count) {
-        if (zstream_.avail_in == 0) {
-            const size_t got = source_.Read(buffer_.get(), kBufferSize);
-            if (got == 0) break;  // the compressed data has run out
-            sourcePosition_ += static_cast<int64_t>(got);
-            zstream_.next_in = buffer_.get();
-            zstream_.avail_in = static_cast<uInt>(got);
-        }
+        if (zstream_.avail_in == 0 && !Refill()) break;  // the compressed data has run out
         const size_t ask = std::min<size_t>(count - delivered, UINT_MAX);
         zstream_.next_out = out + delivered;
         zstream_.avail_out = static_cast<uInt>(ask);

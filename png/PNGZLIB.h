@@ -51,6 +51,12 @@ public:
 
 private:
     void Restart();
+    // Takes the next up to 65536 source bytes as input; false when the source has no more.
+    bool Refill();
+
+    // The source when it is a memory stream: its bytes are then inflated where they lie
+    // instead of being copied into the input buffer first.
+    platform::MemoryStream* memorySource_;
 };
 
 }  // namespace png

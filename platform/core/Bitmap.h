@@ -66,6 +66,9 @@ public:
     virtual ~Bitmap() = default;
     Bitmap(const Bitmap&) = default;
     Bitmap& operator=(const Bitmap&) = default;
+    // Declared so that resizing and converting move the new pixels in instead of copying them.
+    Bitmap(Bitmap&&) = default;
+    Bitmap& operator=(Bitmap&&) = default;
 
     int Width() const { return width_; }
     int Height() const { return height_; }

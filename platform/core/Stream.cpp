@@ -59,6 +59,10 @@ void MemoryStream::CopyFrom(Stream& source, size_t count) {
     }
 }
 
+void MemoryStream::SetSize(size_t size) { bytes_.resize(size); }
+
+void MemoryStream::SetCapacity(size_t capacity) { bytes_.reserve(capacity); }
+
 void MemoryStream::Clear() {
     bytes_.clear();
     position_ = 0;

@@ -41,6 +41,10 @@ public:
     void CopyFrom(Stream& source, size_t count);
 
     void Clear();
+    // Sets the length: bytes beyond are dropped, new ones are zero; the position stays.
+    void SetSize(size_t size);
+    // Reserves storage for capacity bytes, so that growing up to there does not reallocate.
+    void SetCapacity(size_t capacity);
     const uint8_t* Memory() const { return bytes_.data(); }
     uint8_t* Memory() { return bytes_.data(); }
     size_t Length() const { return bytes_.size(); }

@@ -24,6 +24,18 @@ TEST(MemoryStream, ReadsWritesAndSeeks) {
     EXPECT_THROW(stream.ReadBuffer(buffer, 6), EReadError);
 }
 
+TEST(MemoryStream, SetSizeCutsOrExtendsAndKeepsThePosition) {
+    MemoryStream stream;
+    stream.SetCapacity(100);
+    EXPECT_EQ(stream.Length(), 0u);
+    stream.WriteBuffer("abcdef", 6);
+    stream.SetSize(3);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(stream.Memory()), stream.Length()), "abc");
+    EXPECT_EQ(stream.Position(), 6);
+    stream.SetSize(5);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(stream.Memory()), stream.Length()), std::string("abc\0\0", 5));
+}
+
 TEST(MemoryStream, CopyFromTakesExactlyTheCountOrFails) {
     MemoryStream source;
     source.WriteBuffer("0123456789", 10);

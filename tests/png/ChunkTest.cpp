@@ -30,16 +30,22 @@ TEST(ChunkCrc, TableHoldsTheStandardValues) {
 
 TEST(ChunkCrc, EndChunkWithoutData) { EXPECT_EQ(ChunkCRC(MakeChunkName("IEND"), nullptr, 0), 0xAE426082u); }
 
-TEST(ChunkCrc, MatchesZlibForEveryLengthUpTo100) {
+// Every length and alignment up to 300 bytes (table steps, the 64-byte folding and their
+// tails), and a large block, against zlib's CRC-32.
+TEST(ChunkCrc, MatchesZlibForEveryLengthAndAlignment) {
     std::mt19937 random(7);
-    Bytes data(100);
+    Bytes data(1 << 20);
     for (uint8_t& b : data) b = uint8_t(random());
     const ChunkName type = MakeChunkName("IDAT");
-    for (size_t length = 0; length <= data.size(); ++length) {
-        uLong expected = crc32(0, reinterpret_cast<const Bytef*>(type.data()), 4);
-        expected = crc32(expected, data.data(), uInt(length));
-        EXPECT_EQ(ChunkCRC(type, data.data(), length), expected) << length;
-    }
+    const auto expected = [&type](const uint8_t* bytes, size_t length) {
+        const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type.data()), 4);
+        return uint32_t(crc32(crc, bytes, uInt(length)));
+    };
+    for (size_t offset = 0; offset < 4; ++offset)
+        for (size_t length = 0; length <= 300; ++length)
+            ASSERT_EQ(ChunkCRC(type, data.data() + offset, length), expected(data.data() + offset, length))
+                << offset << ' ' << length;
+    EXPECT_EQ(ChunkCRC(type, data.data() + 1, data.size() - 1), expected(data.data() + 1, data.size() - 1));
 }
 
 // --- Messages ----------------------------------------------------------------------------------
@@ -310,6 +316,24 @@ TEST(LoadFromStream, GathersAllImageDataIntoTheFirstImageDataChunk) {
     const platform::MemoryStream& data = image.Chunks().ChunkAt(1).Data();
     EXPECT_EQ(Bytes(data.Memory(), data.Memory() + data.Length()), compressed);
     EXPECT_EQ(image.PixelIndexAt(1, 0), 20);
+}
+
+// A later image-data chunk that fails leaves the data gathered before it as it was.
+TEST(LoadFromStream, FailedLaterImageDataChunkLeavesTheGatheredDataAsItWas) {
+    const Bytes compressed = Compress(kGreyRows);
+    const Bytes first(compressed.begin(), compressed.begin() + 5);
+    const Bytes rest(compressed.begin() + 5, compressed.end());
+    const Bytes start = Concat({kSignature, Ihdr(2, 2, 8, 0), Chunk("IDAT", first)});
+    const Bytes badCrc = Concat({start, ChunkWithCrc("IDAT", rest, 0), Iend()});
+    Bytes cut = Concat({start, Chunk("IDAT", rest)});
+    cut.resize(cut.size() - 6);  // inside the second chunk's data
+    for (const Bytes& png : {badCrc, cut}) {
+        TPNGImage image;
+        EXPECT_THROW(Load(image, png), platform::Exception);
+        ASSERT_EQ(ChunkTypes(image), "IHDR,IDAT");
+        const platform::MemoryStream& data = image.Chunks().ChunkAt(1).Data();
+        EXPECT_EQ(Bytes(data.Memory(), data.Memory() + data.Length()), first);
+    }
 }
 
 // Every data byte and every CRC byte of the header chunk, changed, fails the CRC test.

@@ -1,7 +1,11 @@
 // Part 3.3: inflating, filters, Adam7, conversion to bitmap rows, the decoder's failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <random>
 
 #include "png/ChunkClasses.h"
 #include "png/Convert.h"
@@ -83,6 +87,38 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"EmptyRow", 4, 3, {}, {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The fast paths (per distance, whole pixels in vector lanes, wide loads) against the formula of
+// the description written plainly, for every filter, distance and many row sizes.
+Bytes ReconstructPlainly(uint8_t filterType, Bytes row, const Bytes& prior, size_t d) {
+    for (size_t i = 0; i < row.size(); ++i) {
+        const int left = i >= d ? row[i - d] : 0, up = prior[i], upperLeft = i >= d ? prior[i - d] : 0;
+        int add = 0;
+        if (filterType == 1) add = left;
+        if (filterType == 2) add = up;
+        if (filterType == 3) add = (left + up) / 2;
+        if (filterType == 4) {
+            const int p = left + up - upperLeft, pa = std::abs(p - left), pb = std::abs(p - up), pc = std::abs(p - upperLeft);
+            add = pa <= pb && pa <= pc ? left : pb <= pc ? up : upperLeft;
+        }
+        row[i] = uint8_t(row[i] + add);
+    }
+    return row;
+}
+
+TEST(ReconstructRow, MatchesTheFormulaForEveryFilterDistanceAndLength) {
+    std::mt19937 random(11);
+    for (size_t d = 0; d <= 9; ++d)
+        for (size_t n : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 16, 17, 24, 31, 48, 100, 6001})
+            for (uint8_t filterType = 0; filterType <= 4; ++filterType) {
+                Bytes row(n), prior(n);
+                for (uint8_t& b : row) b = uint8_t(random());
+                for (uint8_t& b : prior) b = uint8_t(random());
+                const Bytes expected = ReconstructPlainly(filterType, row, prior, d);
+                ReconstructRow(filterType, row.data(), n, d, prior.data());
+                ASSERT_EQ(row, expected) << "distance " << d << " length " << n << " filter " << int(filterType);
+            }
+}
+
 TEST(ReconstructRow, FilterTypeAbove4Fails) {
     for (int type : {5, 6, 255}) {
         Bytes row = {1, 2};
@@ -126,6 +162,38 @@ INSTANTIATE_TEST_SUITE_P(
         UnpackCase{"FourToFourMasked", {0xAB}, {0x12, 0x34}, 4, 0x55, 4, 4, {0x1A, 0x3B}},
         UnpackCase{"TwoToFourMasked", {0b11010000}, {0x88, 0x88}, 4, 0xAA, 2, 4, {0xF8, 0x58}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// --- Row conversion ------------------------------------------------------------------------------
+
+// Truecolour rows of every width up to 40 (the shuffle's four-pixel steps and their tails): the
+// pixels as blue, green, red, and not a byte written past the row's pixels.
+TEST(RowConverter, TruecolourRowsWriteExactlyTheirPixels) {
+    std::mt19937 random(5);
+    GammaTableType gamma;
+    for (size_t i = 0; i < 256; ++i) gamma[i] = uint8_t(255 - i);
+    const GammaTableType* tables[] = {nullptr, &gamma};
+    for (uint8_t colorType : {2, 6})
+        for (uint8_t bitDepth : {8, 16})
+            for (const GammaTableType* table : tables)
+                for (uint32_t width = 1; width <= 40; ++width) {
+                    const size_t pixelBytes = (colorType == 2 ? 3 : 4) * bitDepth / 8;
+                    Bytes row(width * pixelBytes);
+                    for (uint8_t& b : row) b = uint8_t(random());
+                    Bytes bitmapRow(3 * width + 32, 0xEE);
+                    RowConverter(colorType, bitDepth, width, table).Row(bitmapRow.data(), row.data(), row.size());
+                    const size_t sample = bitDepth / 8;
+                    for (size_t k = 0; k < width; ++k) {
+                        const auto corrected = [&](size_t s) {
+                            const uint8_t v = row[k * pixelBytes + s * sample];
+                            return table ? (*table)[v] : v;
+                        };
+                        ASSERT_EQ(bitmapRow[3 * k], corrected(2)) << width << ' ' << k;
+                        ASSERT_EQ(bitmapRow[3 * k + 1], corrected(1));
+                        ASSERT_EQ(bitmapRow[3 * k + 2], corrected(0));
+                    }
+                    for (size_t i = 3 * width; i < bitmapRow.size(); ++i) ASSERT_EQ(bitmapRow[i], 0xEE) << width;
+                }
+}
 
 // --- Decoding images ---------------------------------------------------------------------------
 
@@ -497,6 +565,47 @@ TEST(Decode, UnusualCombinationsFollowTheFormulasAndWriteNothing) {
 }
 
 // --- The decompression stream ---------------------------------------------------------------------
+
+// A source that is not a memory stream goes through the 65536-byte input buffer.
+class VectorStream : public platform::Stream {
+public:
+    explicit VectorStream(Bytes bytes) : bytes_(std::move(bytes)) {}
+    size_t Read(void* buffer, size_t count) override {
+        count = std::min(count, bytes_.size() - position_);
+        std::memcpy(buffer, bytes_.data() + position_, count);
+        position_ += count;
+        ++reads;
+        return count;
+    }
+    size_t Write(const void*, size_t) override { return 0; }
+    int64_t Seek(int64_t offset, platform::SeekOrigin origin) override {
+        const int64_t base = origin == platform::SeekOrigin::Beginning ? 0
+                             : origin == platform::SeekOrigin::Current ? int64_t(position_)
+                                                                        : int64_t(bytes_.size());
+        position_ = size_t(std::clamp<int64_t>(base + offset, 0, int64_t(bytes_.size())));
+        return int64_t(position_);
+    }
+    int reads = 0;
+
+private:
+    Bytes bytes_;
+    size_t position_ = 0;
+};
+
+TEST(TZDecompressionStream, ReadsOtherSourcesThroughItsBuffer) {
+    Bytes raw(300000);
+    std::mt19937 random(3);
+    for (uint8_t& b : raw) b = uint8_t(random() % 16);
+    const Bytes compressed = Compress(raw);
+    ASSERT_GT(compressed.size(), 2 * TCustomZStream::kBufferSize);
+    VectorStream source(compressed);
+    TZDecompressionStream stream(source);
+    Bytes out(raw.size() + 1);
+    EXPECT_EQ(stream.Read(out.data(), out.size()), raw.size());
+    out.resize(raw.size());
+    EXPECT_EQ(out, raw);
+    EXPECT_EQ(source.reads, int((compressed.size() + TCustomZStream::kBufferSize - 1) / TCustomZStream::kBufferSize));
+}
 
 TEST(TZDecompressionStream, InflatesRestartsAndFollowsItsSource) {
     Bytes raw(100000);

@@ -4,6 +4,7 @@
 // streams to load. Its CRC is a bit-by-bit CRC-32 of its own, independent of the reader's.
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -18,8 +19,13 @@ using Bytes = std::vector<uint8_t>;
 
 inline const Bytes kSignature = {137, 80, 78, 71, 13, 10, 26, 10};
 
+inline void PutU32(uint8_t* at, uint32_t value) {
+    for (int k = 0; k < 4; ++k) at[k] = uint8_t(value >> (24 - 8 * k));
+}
+
 inline void AppendU32(Bytes& out, uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(value >> shift));
+    out.resize(out.size() + 4);
+    PutU32(out.data() + out.size() - 4, value);
 }
 
 inline Bytes Concat(std::initializer_list<Bytes> parts) {
@@ -42,11 +48,11 @@ inline uint32_t BitwiseCrc(std::string_view type, const Bytes& data) {
 
 // One chunk: length, type, data, CRC (the right one unless given).
 inline Bytes Chunk(std::string_view type, const Bytes& data = {}) {
-    Bytes out;
-    AppendU32(out, uint32_t(data.size()));
-    out.insert(out.end(), type.begin(), type.end());
-    out.insert(out.end(), data.begin(), data.end());
-    AppendU32(out, BitwiseCrc(type, data));
+    Bytes out(12 + data.size());
+    PutU32(out.data(), uint32_t(data.size()));
+    for (size_t k = 0; k < 4 && k < type.size(); ++k) out[4 + k] = uint8_t(type[k]);
+    std::copy(data.begin(), data.end(), out.begin() + 8);
+    PutU32(out.data() + 8 + data.size(), BitwiseCrc(type, data));
     return out;
 }
 
@@ -59,10 +65,14 @@ inline Bytes ChunkWithCrc(std::string_view type, const Bytes& data, uint32_t crc
 
 inline Bytes IhdrData(uint32_t width, uint32_t height, uint8_t bitDepth, uint8_t colorType, uint8_t interlace = 0,
                       uint8_t compression = 0, uint8_t filter = 0) {
-    Bytes out;
-    AppendU32(out, width);
-    AppendU32(out, height);
-    out.insert(out.end(), {bitDepth, colorType, compression, filter, interlace});
+    Bytes out(13);
+    PutU32(out.data(), width);
+    PutU32(out.data() + 4, height);
+    out[8] = bitDepth;
+    out[9] = colorType;
+    out[10] = compression;
+    out[11] = filter;
+    out[12] = interlace;
     return out;
 }
 

@@ -18,8 +18,8 @@ constexpr const char* kInvalidStreamOperation = "Invalid stream operation";
 }  // namespace
 
 TCustomZStream::TCustomZStream(platform::Stream& source)
-    : source_(source), sourcePosition_(source.Position()), buffer_(new uint8_t[kBufferSize]) {
-    zstream_.next_in = buffer_.get();
+    : source_(source), sourcePosition_(source.Position()) {
+    zstream_.next_in = nullptr;
     zstream_.avail_in = 0;
 }
 
@@ -32,7 +32,6 @@ TZDecompressionStream::~TZDecompressionStream() { inflateEnd(&zstream_); }
 
 void TZDecompressionStream::Restart() {
     Check(inflateReset(&zstream_));
-    zstream_.next_in = buffer_.get();
     zstream_.avail_in = 0;
     source_.SetPosition(0);
     sourcePosition_ = 0;
@@ -48,6 +47,7 @@ bool TZDecompressionStream::Refill() {
         zstream_.next_in = const_cast<uint8_t*>(memorySource_->Memory()) + position;
         memorySource_->Seek(static_cast<int64_t>(got), platform::SeekOrigin::Current);
     } else {
+        if (!buffer_) buffer_.reset(new uint8_t[kBufferSize]);  // only a source not in memory needs it
         got = source_.Read(buffer_.get(), kBufferSize);
         zstream_.next_in = buffer_.get();
     }

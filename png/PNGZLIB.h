@@ -31,7 +31,7 @@ protected:
     platform::Stream& source_;
     int64_t sourcePosition_;  // how far this stream has read the source
     z_stream zstream_{};
-    std::unique_ptr<uint8_t[]> buffer_;
+    std::unique_ptr<uint8_t[]> buffer_;  // the input buffer, made when first filled
 };
 
 // Inflates a zlib stream read from the source. Reads deliver fewer bytes than asked only when

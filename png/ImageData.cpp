@@ -77,12 +77,53 @@ platform::PaletteHandle GreyRamp(uint8_t bitDepth, const TChunkGAMA* gamma) {
     return std::make_shared<const platform::Palette>(std::move(entries));
 }
 
-// Reads one scanline; false when nothing came. complete tells whether all of it came.
-bool ReadScanline(TZDecompressionStream& stream, uint8_t* buffer, size_t size, bool& complete) {
-    const size_t got = stream.Read(buffer, size);
-    complete = got == size;
-    return got != 0;
-}
+// The row loops of both interlace methods. Rows that get no data (the compressed data ran out)
+// stay as they are: the loops stop at the first short scanline, so a header with a huge height
+// and no data cannot make them spin.
+struct ScanlineDecoder {
+    TZDecompressionStream& stream;
+    RowBuffers& buffers;
+    TPNGImage& image;
+    uint8_t colorType, bitDepth;
+    uint32_t width, height;
+    size_t pixelBytes;
+    RowConverter converter;
+    bool complete = true;
+
+    // Reads and reconstructs one scanline of rowBytes into the current buffer; false when
+    // nothing came. A scanline that came in part is decoded from what the buffer holds.
+    bool Next(size_t rowBytes) {
+        const size_t got = stream.Read(buffers.Current(), rowBytes + 1);
+        complete = got == rowBytes + 1;
+        if (got == 0) return false;
+        ReconstructRow(buffers.Current()[0], buffers.Current() + 1, rowBytes, pixelBytes, buffers.Prior() + 1);
+        return true;
+    }
+
+    void NonInterlaced(size_t rowBytes) {
+        for (uint32_t y = 0; y < height && complete; ++y) {
+            if (!Next(rowBytes)) break;
+            if (width != 0) converter.Row(image.ScanLine(static_cast<int>(y)), buffers.Current() + 1, rowBytes);
+            buffers.Swap();
+        }
+    }
+
+    void Adam7() {
+        for (int p = 0; p < 7 && complete; ++p) {
+            const Adam7Pass& pass = kAdam7Passes[p];
+            const uint32_t passWidth = PassWidth(pass, width);
+            if (passWidth == 0) continue;  // no columns: no scanlines
+            const size_t passRowBytes = ScanlineBytes(colorType, bitDepth, passWidth);
+            std::memset(buffers.Prior(), 0, passRowBytes + 1);  // each pass starts from a zero row
+            for (uint64_t y = pass.FirstRow; y < height && complete; y += pass.RowStep) {
+                if (!Next(passRowBytes)) break;
+                converter.PassRow(image.ScanLine(static_cast<int>(y)), buffers.Current() + 1, p, passRowBytes,
+                                  pass.ColumnStep, pass.FirstColumn);
+                buffers.Swap();
+            }
+        }
+    }
+};
 
 }  // namespace
 
@@ -195,41 +236,11 @@ void TChunkIDAT::AfterLoad() {
     image.SetWidth(static_cast<int>(width));
     image.SetHeight(static_cast<int>(height));
 
-    const uint8_t colorType = header.ColorType();
-    const uint8_t bitDepth = header.BitDepth();
-    const RowConverter converter(colorType, bitDepth, width, TableOf(gamma));
-    // Rows that get no data (the compressed data ran out) stay as they are; the loops stop
-    // at the first short scanline, so a header with a huge height cannot make them spin.
-    bool complete = true;
+    ScanlineDecoder decoder{stream, buffers, image, header.ColorType(), header.BitDepth(), width, height, pixelBytes,
+                            RowConverter(header.ColorType(), header.BitDepth(), width, TableOf(gamma))};
     switch (header.InterlaceMethod()) {
-        case 0:
-            for (uint32_t y = 0; y < height && complete; ++y) {
-                if (!ReadScanline(stream, buffers.Current(), rowBytes + 1, complete)) break;
-                ReconstructRow(buffers.Current()[0], buffers.Current() + 1, rowBytes, pixelBytes, buffers.Prior() + 1);
-                if (width != 0) converter.Row(image.ScanLine(static_cast<int>(y)), buffers.Current() + 1, rowBytes);
-                buffers.Swap();
-            }
-            break;
-        case 1:
-            for (int p = 0; p < 7 && complete; ++p) {
-                const Adam7Pass& pass = kAdam7Passes[p];
-                const uint32_t passWidth = PassWidth(pass, width);
-                if (passWidth == 0) continue;  // no columns: no scanlines
-                const size_t passRowBytes = ScanlineBytes(colorType, bitDepth, passWidth);
-                std::memset(buffers.Prior(), 0, passRowBytes + 1);
-                for (uint64_t y = pass.FirstRow; y < height && complete; y += pass.RowStep) {
-                    if (!ReadScanline(stream, buffers.Current(), passRowBytes + 1, complete)) {
-                        complete = false;
-                        break;
-                    }
-                    ReconstructRow(buffers.Current()[0], buffers.Current() + 1, passRowBytes, pixelBytes,
-                                   buffers.Prior() + 1);
-                    converter.PassRow(image.ScanLine(static_cast<int>(y)), buffers.Current() + 1, p, passRowBytes,
-                                      pass.ColumnStep, pass.FirstColumn);
-                    buffers.Swap();
-                }
-            }
-            break;
+        case 0: decoder.NonInterlaced(rowBytes); break;
+        case 1: decoder.Adam7(); break;
         default: RaisePNGError(msg::UnknownInterlace);
     }
 }

@@ -30,7 +30,7 @@ __attribute__((target("ssse3"))) size_t ShufflePixels(uint8_t* bitmapRow, const 
 }
 
 bool HasSsse3() {
-    static const bool has = __builtin_cpu_supports("ssse3");
+    static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("ssse3"));
     return has;
 }
 #endif

@@ -97,7 +97,7 @@ PNG_CLMUL_TARGET uint32_t FoldClmul(uint32_t crc, const uint8_t* data, size_t le
 }
 
 bool HasClmul() {
-    static const bool has = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+    static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1"));
     return has;
 }
 #endif

@@ -141,7 +141,7 @@ void Bitmap::SetPixelColor(int x, int y, Color color) {
     }
 }
 
-Bitmap Bitmap::Blank(int width, int height, PixelFormat format) const {
+Bitmap Bitmap::Blank(int width, int height, PixelFormat format, uint8_t fill) const {
     Bitmap blank;
     blank.width_ = width;
     blank.height_ = height;
@@ -151,7 +151,7 @@ Bitmap Bitmap::Blank(int width, int height, PixelFormat format) const {
     blank.TransparentColor = TransparentColor;
     blank.Transparent = Transparent;
     blank.stride_ = StrideFor(width, format);
-    blank.pixels_.assign(blank.stride_ * height, 0);
+    blank.pixels_.assign(blank.stride_ * height, fill);
     return blank;
 }
 
@@ -163,8 +163,11 @@ void Bitmap::SetSize(int width, int height) {
         throw EOutOfResources("Die Bitmap ist zu groß: " + std::to_string(width) + " x " +
                               std::to_string(height) + " Pixel");
 
-    Bitmap resized = Blank(width, height, format_);
-    resized.FillRect(0, 0, width, height, kWhite);
+    // Where white is one byte value and rows have no padding, the blank is made white at once
+    // instead of being cleared and then filled.
+    const int whiteByte = WholeRowByte(width, kWhite);
+    Bitmap resized = Blank(width, height, format_, whiteByte < 0 ? 0 : static_cast<uint8_t>(whiteByte));
+    if (whiteByte < 0) resized.FillRect(0, 0, width, height, kWhite);
     const int keepWidth = std::min(width, width_);
     const int keepHeight = std::min(height, height_);
     const size_t wholeBytes = static_cast<size_t>(keepWidth) * BitsPerPixel(format_) / 8;
@@ -183,6 +186,19 @@ void Bitmap::SetPixelFormat(PixelFormat format) {
     Bitmap converted = Blank(width_, height_, format);
     converted.DrawPixels(0, 0, *this, false);
     *this = std::move(converted);
+}
+
+int Bitmap::WholeRowByte(int width, Color color) const {
+    const size_t bits = static_cast<size_t>(width) * BitsPerPixel(format_);
+    if (bits != StrideFor(width, format_) * 8) return -1;  // padding stays zero
+    if (format_ == PixelFormat::pf24bit)
+        return RedOf(color) == GreenOf(color) && GreenOf(color) == BlueOf(color) ? RedOf(color) : -1;
+    const uint8_t index = EffectivePalette().NearestIndex(color);
+    switch (format_) {
+        case PixelFormat::pf1bit: return (index & 1) ? 0xFF : 0x00;
+        case PixelFormat::pf4bit: return (index & 0x0F) * 0x11;
+        default: return index;
+    }
 }
 
 void Bitmap::FillRect(int left, int top, int right, int bottom, Color color) {

@@ -112,7 +112,10 @@ public:
 
 private:
     // A zero-filled bitmap of the given size and format with this one's palette and marks.
-    Bitmap Blank(int width, int height, PixelFormat format) const;
+    Bitmap Blank(int width, int height, PixelFormat format, uint8_t fill = 0) const;
+    // The byte that fills whole rows of this format with color, or -1 when there is none or
+    // rows have padding.
+    int WholeRowByte(int width, Color color) const;
     void DrawPixels(int x, int y, const Bitmap& source, bool skipTransparent);
     void WritePixelIndex(uint8_t* row, int x, uint8_t index) const;
     uint8_t PixelIndex(const uint8_t* row, int x) const;

@@ -36,6 +36,20 @@ TEST(Bitmap, GrowingKeepsTheOverlapAndTurnsTheNewAreaWhite) {
     }
 }
 
+// Rows without padding are made white at once; the result is the same as filling them.
+TEST(Bitmap, GrowingToRowsWithoutPaddingTurnsTheNewAreaWhiteToo) {
+    const std::pair<PixelFormat, int> cases[] = {{PixelFormat::pf1bit, 32}, {PixelFormat::pf4bit, 8},
+                                                 {PixelFormat::pf8bit, 4}, {PixelFormat::pf24bit, 4}};
+    for (auto [format, width] : cases) {
+        Bitmap bitmap = Filled(format, 2, 1, RGB(0, 0, 0));
+        bitmap.SetSize(width, 3);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < width; ++x)
+                EXPECT_EQ(bitmap.PixelColor(x, y), x < 2 && y < 1 ? RGB(0, 0, 0) : kWhite)
+                    << BitsPerPixel(format) << " bits at " << x << "," << y;
+    }
+}
+
 TEST(Bitmap, RowsArePaddedToFourBytes) {
     EXPECT_EQ(Bitmap::StrideFor(1, PixelFormat::pf1bit), 4u);
     EXPECT_EQ(Bitmap::StrideFor(33, PixelFormat::pf1bit), 8u);

@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the PNG reader. A clean failure is any platform exception; anything
 // else (a crash, a sanitizer report, a leak, a stray exception) is a bug.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -12,27 +13,28 @@
 namespace {
 
 // Enough for every path through the decoder; a few hundred bytes of input cannot fill more.
-constexpr uint64_t kFuzzedPixels = uint64_t{1} << 20;
+constexpr uint64_t kFuzzedArea = uint64_t{1} << 20;
 
 uint32_t ReadU32BE(const uint8_t* p) {
     return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
 }
 
-// The pixel count of a header standing first, as the reader will see it; 0 without one.
-uint64_t DeclaredPixels(const uint8_t* data, size_t size) {
+// Width times height of a header standing first, as the reader will see it, counting at least
+// one row so that the scanline buffers of an image without rows count too; 0 without a header.
+uint64_t DeclaredArea(const uint8_t* data, size_t size) {
     if (size < 24 || std::memcmp(data + 12, "IHDR", 4) != 0) return 0;
-    return uint64_t{ReadU32BE(data + 16)} * ReadU32BE(data + 20);
+    return uint64_t{ReadU32BE(data + 16)} * std::max(ReadU32BE(data + 20), 1u);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // A header that promises a bitmap the reader accepts but far bigger than the input could
-    // fill would spend each run white-filling up to 768 MiB, and fuzzing would crawl without
-    // reaching new code. Such inputs stay out of the corpus; bigger ones still run, so that
-    // their refusal is checked.
-    const uint64_t pixels = DeclaredPixels(data, size);
-    if (pixels > kFuzzedPixels && pixels <= uint64_t(platform::Bitmap::kMaxPixels)) return -1;
+    // A header that promises a bitmap or scanlines the reader accepts but far bigger than the
+    // input could fill would spend each run filling up to 768 MiB, and fuzzing would crawl
+    // without reaching new code. Such inputs stay out of the corpus; bigger ones still run, so
+    // that their refusal is checked.
+    const uint64_t area = DeclaredArea(data, size);
+    if (area > kFuzzedArea && area <= uint64_t(platform::Bitmap::kMaxPixels)) return -1;
 
     platform::MemoryStream stream;
     stream.WriteBuffer(data, size);

@@ -54,10 +54,12 @@ void CheckImageSize(const TChunkIHDR& header, uint64_t rowBytes, platform::Pixel
     const uint64_t width = header.Width();
     const uint64_t height = header.Height();
     constexpr uint64_t kMaxSide = INT32_MAX;
-    if (width > kMaxSide || height > kMaxSide || width * height > uint64_t(platform::Bitmap::kMaxPixels) ||
-        uint64_t{platform::Bitmap::StrideFor(static_cast<int>(width), format)} * height > kMaxBufferBytes ||
-        rowBytes + 1 > kMaxBufferBytes)
+    if (width > kMaxSide || height > kMaxSide || width * height > uint64_t(platform::Bitmap::kMaxPixels))
         RaisePNGError(msg::ImageTooLarge);
+    // The bitmap and the two scanline buffers together, so that a tiny file cannot make the
+    // decoder take more than that in all.
+    const uint64_t bitmapBytes = uint64_t{platform::Bitmap::StrideFor(static_cast<int>(width), format)} * height;
+    if (bitmapBytes + 2 * (rowBytes + 1) > kMaxBufferBytes) RaisePNGError(msg::ImageTooLarge);
 }
 
 platform::PaletteHandle GreyRamp(uint8_t bitDepth, const TChunkGAMA* gamma) {

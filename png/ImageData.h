@@ -17,7 +17,8 @@ size_t FilterDistance(uint8_t colorType, uint8_t bitDepth);
 // The bitmap format for a header, or current where the table has no entry.
 platform::PixelFormat TargetPixelFormat(uint8_t colorType, uint8_t bitDepth, platform::PixelFormat current);
 
-// The largest buffer the decoder lets a header ask for (bitmap or scanline): just below 1 GiB.
+// The most memory a header may make the decoder take, bitmap and scanlines together: just
+// below 1 GiB.
 inline constexpr uint64_t kMaxBufferBytes = (uint64_t{1} << 30) - 1;
 
 // "IDAT": all image data of the stream; its AfterLoad decodes the image into the bitmap.

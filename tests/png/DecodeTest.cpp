@@ -536,7 +536,10 @@ INSTANTIATE_TEST_SUITE_P(
                       SizeCase{"PaddedBitmapOf1GiB", 1, 1u << 28, 1, 0},
                       // No rows at all, but a scanline of 2^31 - 1 pixels of 64 bits.
                       SizeCase{"ScanlineTooLong", INT32_MAX, 0, 16, 6},
-                      SizeCase{"ScanlineOfBitDepth255", 1u << 24, 1, 255, 6}),
+                      SizeCase{"ScanlineOfBitDepth255", 1u << 24, 1, 255, 6},
+                      // Each part fits, together they need 1.8 GiB: a 768 MiB bitmap and two
+                      // scanlines of 512 MiB.
+                      SizeCase{"BitmapAndScanlinesTogether", 1u << 26, 4, 16, 6}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Decode, LargestAllowedHeaderPassesTheSizeCheck) {

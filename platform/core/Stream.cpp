@@ -34,7 +34,7 @@ size_t MemoryStream::Read(void* buffer, size_t count) {
 
 size_t MemoryStream::Write(const void* buffer, size_t count) {
     if (count == 0) return 0;
-    if (bytes_.size() < position_ + count) bytes_.resize(position_ + count);
+    Grow(position_ + count, position_);
     std::memcpy(bytes_.data() + position_, buffer, count);
     position_ += count;
     return count;
@@ -52,14 +52,26 @@ void MemoryStream::CopyFrom(Stream& source, size_t count) {
     constexpr size_t kStep = size_t{1} << 20;
     while (count != 0) {
         const size_t step = std::min(count, std::max(kStep, bytes_.size()));
-        if (bytes_.size() < position_ + step) bytes_.resize(position_ + step);
+        Grow(position_ + step, position_);
         source.ReadBuffer(bytes_.data() + position_, step);
         position_ += step;
         count -= step;
     }
 }
 
-void MemoryStream::SetSize(size_t size) { bytes_.resize(size); }
+void MemoryStream::SetSize(size_t size) {
+    if (size > bytes_.size())
+        Grow(size, size);
+    else
+        bytes_.resize(size);
+}
+
+void MemoryStream::Grow(size_t size, size_t writtenFrom) {
+    const size_t end = bytes_.size();
+    if (size <= end) return;
+    bytes_.resize(size);
+    if (writtenFrom > end) std::memset(bytes_.data() + end, 0, std::min(writtenFrom, size) - end);
+}
 
 void MemoryStream::SetCapacity(size_t capacity) { bytes_.reserve(capacity); }
 

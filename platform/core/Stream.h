@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -28,6 +30,20 @@ public:
     void WriteBuffer(const void* buffer, size_t count);
 };
 
+// Leaves the bytes a vector grows by as they are, for storage whose every new byte is written
+// (or zeroed on purpose) right after it grows.
+template <class T>
+struct UninitialisedAllocator : std::allocator<T> {
+    template <class U>
+    void construct(U* place) noexcept {
+        ::new (static_cast<void*>(place)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* place, Args&&... args) {
+        ::new (static_cast<void*>(place)) U(std::forward<Args>(args)...);
+    }
+};
+
 // A growable stream in memory.
 class MemoryStream : public Stream {
 public:
@@ -50,7 +66,11 @@ public:
     size_t Length() const { return bytes_.size(); }
 
 private:
-    std::vector<uint8_t> bytes_;
+    // Grows the storage to size: the bytes from the old end up to writtenFrom are zeroed, the
+    // rest are the caller's to write. Chunk data is so read in without being cleared first.
+    void Grow(size_t size, size_t writtenFrom);
+
+    std::vector<uint8_t, UninitialisedAllocator<uint8_t>> bytes_;
     size_t position_ = 0;
 };
 

@@ -75,3 +75,12 @@ TEST(FileStream, ReadsTheFile) {
     EXPECT_EQ(std::string(buffer, 3), "PNG");
     std::filesystem::remove(path);
 }
+
+TEST(MemoryStream, WritingPastTheEndZeroesTheGap) {
+    MemoryStream stream;
+    stream.WriteBuffer("ab", 2);
+    stream.SetPosition(5);
+    stream.WriteBuffer("z", 1);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(stream.Memory()), stream.Length()),
+              std::string("ab\0\0\0z", 6));
+}

@@ -20,7 +20,7 @@ namespace {
 Pixels AllocatePixels(const TestImage& image) {
     Pixels pixels;
     pixels.rowBytes = image.OutputRowBytes();
-    pixels.height = image.spec.height;
+    pixels.height = image.shape.height;
     pixels.bytes = std::make_unique_for_overwrite<uint8_t[]>(pixels.rowBytes * pixels.height);
     return pixels;
 }
@@ -69,7 +69,7 @@ Pixels DecodeWithLibpng(const TestImage& image) {
 
 Pixels DecodeWithSpng(const TestImage& image) {
     Pixels pixels = AllocatePixels(image);
-    const bool indexed = image.spec.colourType == 3;
+    const bool indexed = image.shape.colourType == 3;
     spng_ctx* context = spng_ctx_new(0);
     CheckSpng(spng_set_png_buffer(context, image.png.data(), image.png.size()));
     const size_t size = pixels.rowBytes * pixels.height;

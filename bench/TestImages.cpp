@@ -64,20 +64,20 @@ private:
     std::array<std::vector<double>, 3> across_, down_, diagonal_;
 };
 
-std::vector<std::vector<uint8_t>> PhotoRows(const ImageSpec& spec, int samplesPerPixel) {
-    const PhotoField field(spec.width, spec.height);
+std::vector<std::vector<uint8_t>> PhotoRows(const ImageShape& shape, int samplesPerPixel) {
+    const PhotoField field(shape.width, shape.height);
     Noise noise;
-    std::vector<std::vector<uint8_t>> rows(spec.height, std::vector<uint8_t>(spec.width * samplesPerPixel));
-    for (int y = 0; y < spec.height; ++y)
-        for (int x = 0; x < spec.width; ++x) {
+    std::vector<std::vector<uint8_t>> rows(shape.height, std::vector<uint8_t>(shape.width * samplesPerPixel));
+    for (int y = 0; y < shape.height; ++y)
+        for (int x = 0; x < shape.width; ++x) {
             uint8_t* pixel = &rows[y][x * samplesPerPixel];
-            if (spec.colourType == 3) {
+            if (shape.colourType == 3) {
                 // A quantised photo: indices follow one smooth channel, with a little dither.
                 pixel[0] = field.Sample(x, y, 0, noise) / 4 * 4 + (noise.Next(1) + 1);
                 continue;
             }
             for (int c = 0; c < 3; ++c) pixel[c] = field.Sample(x, y, c, noise);
-            if (spec.colourType == 6) pixel[3] = static_cast<uint8_t>(255 - (x + y) * 255 / (spec.width + spec.height));
+            if (shape.colourType == 6) pixel[3] = static_cast<uint8_t>(255 - (x + y) * 255 / (shape.width + shape.height));
         }
     return rows;
 }
@@ -89,8 +89,8 @@ std::vector<png_color> GreyishPalette() {
     return palette;
 }
 
-std::vector<uint8_t> Encode(const ImageSpec& spec) {
-    std::vector<std::vector<uint8_t>> rows = PhotoRows(spec, SamplesPerPixel(spec.colourType));
+std::vector<uint8_t> Encode(const ImageShape& shape) {
+    std::vector<std::vector<uint8_t>> rows = PhotoRows(shape, SamplesPerPixel(shape.colourType));
     std::vector<png_bytep> rowPointers;
     for (auto& row : rows) rowPointers.push_back(row.data());
 
@@ -98,11 +98,11 @@ std::vector<uint8_t> Encode(const ImageSpec& spec) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, Fail, nullptr);
     png_infop info = png_create_info_struct(png);
     png_set_write_fn(png, &file, Append, nullptr);
-    png_set_IHDR(png, info, spec.width, spec.height, 8, spec.colourType,
-                 spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+    png_set_IHDR(png, info, shape.width, shape.height, 8, shape.colourType,
+                 shape.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     const std::vector<png_color> palette = GreyishPalette();
-    if (spec.colourType == 3) png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
+    if (shape.colourType == 3) png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
     png_set_rows(png, info, rowPointers.data());
     png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
     png_destroy_write_struct(&png, &info);
@@ -122,7 +122,7 @@ std::vector<uint8_t> ConcatenatedImageData(const std::vector<uint8_t>& file) {
 
 }  // namespace
 
-std::vector<ImageSpec> BenchmarkImageSpecs() {
+std::vector<ImageShape> BenchmarkImageShapes() {
     return {
         {"photo_rgb_2000x2000", 2000, 2000, 2, false},
         {"palette_2000x2000", 2000, 2000, 3, false},
@@ -131,12 +131,12 @@ std::vector<ImageSpec> BenchmarkImageSpecs() {
     };
 }
 
-TestImage MakeTestImage(const ImageSpec& spec) {
+TestImage MakeTestImage(const ImageShape& shape) {
     TestImage image;
-    image.spec = spec;
-    image.png = Encode(spec);
+    image.shape = shape;
+    image.png = Encode(shape);
     image.imageData = ConcatenatedImageData(image.png);
-    image.scanlineBytes = 1 + static_cast<size_t>(spec.width) * SamplesPerPixel(spec.colourType);
-    image.outputPixelBytes = spec.colourType == 3 ? 1 : 3;
+    image.scanlineBytes = 1 + static_cast<size_t>(shape.width) * SamplesPerPixel(shape.colourType);
+    image.outputPixelBytes = shape.colourType == 3 ? 1 : 3;
     return image;
 }

@@ -7,7 +7,7 @@
 
 // What an image to decode looks like. Colour types are the PNG ones: 2 truecolour,
 // 3 palette, 6 truecolour with alpha; every sample has 8 bits.
-struct ImageSpec {
+struct ImageShape {
     std::string name;
     int width = 0;
     int height = 0;
@@ -17,7 +17,7 @@ struct ImageSpec {
 
 // A PNG file made in memory, with what the decoders need to know about it.
 struct TestImage {
-    ImageSpec spec;
+    ImageShape shape;
     std::vector<uint8_t> png;
     // The zlib stream: every IDAT chunk's data, concatenated.
     std::vector<uint8_t> imageData;
@@ -26,13 +26,13 @@ struct TestImage {
     // Bytes per pixel of the decoded bitmap: 3 (blue, green, red) or 1 (palette index).
     int outputPixelBytes = 0;
 
-    size_t OutputRowBytes() const { return static_cast<size_t>(spec.width) * outputPixelBytes; }
+    size_t OutputRowBytes() const { return static_cast<size_t>(shape.width) * outputPixelBytes; }
 };
 
 // The images the benchmark decodes: photo-like truecolour, palette, truecolour with alpha,
 // and Adam7 truecolour.
-std::vector<ImageSpec> BenchmarkImageSpecs();
+std::vector<ImageShape> BenchmarkImageShapes();
 
 // Encodes a deterministic photo-like picture (smooth gradients plus noise) with libpng's
 // default writer, which picks each row's filter adaptively as ordinary encoders do.
-TestImage MakeTestImage(const ImageSpec& spec);
+TestImage MakeTestImage(const ImageShape& shape);

@@ -18,7 +18,7 @@
 namespace {
 
 void CountPixels(benchmark::State& state, const TestImage& image) {
-    state.SetItemsProcessed(state.iterations() * int64_t{image.spec.width} * image.spec.height);
+    state.SetItemsProcessed(state.iterations() * int64_t{image.shape.width} * image.shape.height);
 }
 
 void Ours(benchmark::State& state, const TestImage& image) {
@@ -58,7 +58,7 @@ bool OursMatches(const TestImage& image, const Pixels& expected) {
     platform::MemoryStream stream = StreamOf(image);
     png::TPNGImage decoded;
     LoadWithOurs(stream, decoded);
-    return decoded.Width() == image.spec.width && decoded.Height() == expected.height &&
+    return decoded.Width() == image.shape.width && decoded.Height() == expected.height &&
            SameRows(expected, [&](int y) { return decoded.ScanLine(y); });
 }
 
@@ -68,7 +68,7 @@ bool DecodersAgree(const TestImage& image) {
     const char* failed = !OursMatches(image, expected)                                  ? "ours"
                          : !SameRows(expected, [&](int y) { return spng.Row(y); }) ? "libspng"
                                                                                         : nullptr;
-    if (failed) std::fprintf(stderr, "%s: %s differs from libpng\n", image.spec.name.c_str(), failed);
+    if (failed) std::fprintf(stderr, "%s: %s differs from libpng\n", image.shape.name.c_str(), failed);
     return failed == nullptr;
 }
 
@@ -79,10 +79,10 @@ constexpr std::pair<const char*, Benchmark> kDecoders[] = {
 // Each image is made and checked on first use, so that a filtered run (under valgrind, say)
 // makes only the images it decodes; the making stays outside the benchmark functions.
 const TestImage& CheckedImage(size_t index) {
-    static const std::vector<ImageSpec> specs = BenchmarkImageSpecs();
-    static std::vector<std::optional<TestImage>> images(specs.size());
+    static const std::vector<ImageShape> shapes = BenchmarkImageShapes();
+    static std::vector<std::optional<TestImage>> images(shapes.size());
     if (!images[index]) {
-        images[index] = MakeTestImage(specs[index]);
+        images[index] = MakeTestImage(shapes[index]);
         if (!DecodersAgree(*images[index])) std::exit(1);
     }
     return *images[index];
@@ -93,16 +93,16 @@ const TestImage& CheckedImage(size_t index) {
 // With --check, only makes every image and compares the decoders' outputs.
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    const std::vector<ImageSpec> specs = BenchmarkImageSpecs();
+    const std::vector<ImageShape> shapes = BenchmarkImageShapes();
     if (argc == 2 && std::strcmp(argv[1], "--check") == 0) {
-        for (size_t index = 0; index < specs.size(); ++index) CheckedImage(index);
+        for (size_t index = 0; index < shapes.size(); ++index) CheckedImage(index);
         return 0;
     }
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 
-    for (size_t index = 0; index < specs.size(); ++index)
+    for (size_t index = 0; index < shapes.size(); ++index)
         for (auto [decoder, run] : kDecoders)
-            benchmark::RegisterBenchmark((specs[index].name + "/" + decoder).c_str(),
+            benchmark::RegisterBenchmark((shapes[index].name + "/" + decoder).c_str(),
                                          [index, run = run](benchmark::State& state) { run(state, CheckedImage(index)); })
                 ->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();

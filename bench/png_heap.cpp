@@ -27,19 +27,19 @@ void Report(const std::string& image, const char* decoder, Decode decode) {
 }  // namespace
 
 int main() {
-    std::vector<ImageSpec> specs = BenchmarkImageSpecs();
-    specs.push_back({"wide_rgba_16384x64", 16384, 64, 6, false});
-    specs.push_back({"wide_adam7_rgb_16384x64", 16384, 64, 2, true});
-    for (const ImageSpec& spec : specs) {
-        const TestImage image = MakeTestImage(spec);
+    std::vector<ImageShape> shapes = BenchmarkImageShapes();
+    shapes.push_back({"wide_rgba_16384x64", 16384, 64, 6, false});
+    shapes.push_back({"wide_adam7_rgb_16384x64", 16384, 64, 2, true});
+    for (const ImageShape& shape : shapes) {
+        const TestImage image = MakeTestImage(shape);
         platform::MemoryStream stream = StreamOf(image);
-        Report(spec.name, "ours", [&] {
+        Report(shape.name, "ours", [&] {
             auto decoded = std::make_unique<png::TPNGImage>();
             LoadWithOurs(stream, *decoded);
             return decoded;
         });
-        Report(spec.name, "libpng", [&] { return DecodeWithLibpng(image); });
-        Report(spec.name, "libspng", [&] { return DecodeWithSpng(image); });
+        Report(shape.name, "libpng", [&] { return DecodeWithLibpng(image); });
+        Report(shape.name, "libspng", [&] { return DecodeWithSpng(image); });
     }
     return 0;
 }

@@ -62,7 +62,7 @@ protected:
 
 using GammaTableType = std::array<uint8_t, 256>;
 
-// The gamma table of the description for a stored gAMA value (80-bit arithmetic, halves to
+// The gamma table for a stored gAMA value (80-bit arithmetic, halves to
 // even). A free function so that a test can check it against values.
 GammaTableType ComputeGammaTable(uint32_t gamma);
 

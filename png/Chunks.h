@@ -104,7 +104,7 @@ public:
     void RemoveChunk(TChunk& chunk);
     void MoveChunk(int fromIndex, int toIndex);
     void ClearChunks();
-    // Reads one chunk from stream and files it (see the description of the load sequence).
+    // Reads one chunk from stream and files it, gathering all image data into the first IDAT.
     TChunk& ReadChunk(platform::Stream& stream);
 
 private:

@@ -26,7 +26,7 @@ inline uint32_t PassWidth(const Adam7Pass& pass, uint32_t width) {
     return width > pass.FirstColumn ? (width - pass.FirstColumn + pass.ColumnStep - 1) / pass.ColumnStep : 0;
 }
 
-// Writes decoded scanlines into bitmap rows by the conversion table of the description: packed
+// Writes decoded scanlines into bitmap rows by the conversion table: packed
 // indices and 8-bit indices as they come, 2-bit samples as 4-bit pixels 5v, 16-bit samples by
 // their high byte, alpha dropped, truecolour as blue, green, red through the gamma table.
 // Combinations outside the table write nothing.

@@ -39,7 +39,8 @@ inline constexpr std::string_view UnknownColorType =
 inline constexpr std::string_view UnknownFilterType =
     "The image could not be loaded because it uses an unknown set of filter types.";
 inline constexpr std::string_view UnknownInterlace = "The image has an unknown interlace method.";
-// Not in the description's table: a header whose bitmap or scanlines cannot be held.
+// A header whose bitmap and scanlines cannot be held fails with this one before anything is
+// allocated.
 inline constexpr std::string_view ImageTooLarge =
     "Could not read the image because it is too large to be held in memory.";
 }  // namespace msg

@@ -87,8 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"EmptyRow", 4, 3, {}, {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The fast paths (per distance, whole pixels in vector lanes, wide loads) against the formula of
-// the description written plainly, for every filter, distance and many row sizes.
+// The fast paths (per distance, whole pixels in vector lanes, wide loads) against the filter
+// formulas written plainly, for every filter, distance and many row sizes.
 Bytes ReconstructPlainly(uint8_t filterType, Bytes row, const Bytes& prior, size_t d) {
     for (size_t i = 0; i < row.size(); ++i) {
         const int left = i >= d ? row[i - d] : 0, up = prior[i], upperLeft = i >= d ? prior[i - d] : 0;

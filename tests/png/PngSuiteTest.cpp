@@ -40,7 +40,7 @@ Bytes ReadFile(const std::filesystem::path& path) {
     return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
-// The reader's gamma table, written again here from the description: 80-bit arithmetic,
+// The reader's gamma table, written again here from its formula: 80-bit arithmetic,
 // halves to even. An all-zero table when the gamma chunk stands after the image data (its
 // table is not built yet when the image is decoded); the identity without a gamma chunk.
 std::vector<int> ExpectedGamma(const Bytes& file) {

@@ -1,4 +1,4 @@
-// Part 3.2: header, palette, gamma, transparency, text and end chunks.
+// The chunk classes: header, palette, gamma, transparency, text and end chunks.
 #include <gtest/gtest.h>
 
 #include "png/ChunkClasses.h"

@@ -1,4 +1,4 @@
-// Part 3.1: signature, chunk framing and CRC, the chunk list, the registry, the load sequence.
+// The stream and its chunks: signature, chunk framing and CRC, the chunk list, the registry, the load sequence.
 #include <gtest/gtest.h>
 #include <zlib.h>
 

@@ -1,4 +1,4 @@
-// Part 3.3: inflating, filters, Adam7, conversion to bitmap rows, the decoder's failures.
+// The image data: inflating, filters, Adam7, conversion to bitmap rows, the decoder's failures.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // How the main window's checks and actions drive the preview refresh.
 #include "tests/launcher/FormFixture.h"
-#include "tests/png/PngBuilder.h"
+#include "tests/support/PngBuilder.h"
 #include "tests/support/UserInput.h"
 
 using namespace pngtest;

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "tests/png/PngBuilder.h"
+#include "tests/support/PngBuilder.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <typeinfo>
 
 #include "png/PNGImage.h"
-#include "tests/png/PngBuilder.h"
+#include "tests/support/PngBuilder.h"
 
 namespace pngtest {
 

@@ -8,7 +8,7 @@
 #include "platform/core/Exception.h"
 #include "png/PNGImage.h"
 #include "preview/TrackPreview.h"
-#include "tests/png/PngBuilder.h"
+#include "tests/support/PngBuilder.h"
 #include "tests/support/GameFolder.h"
 
 using namespace pngtest;

@@ -1,6 +1,6 @@
 #pragma once
 
-// A tiny PNG builder for the reader's tests: chunks with their CRC, zlib compression, and
+// A tiny PNG builder for tests: chunks with their CRC, zlib compression, and
 // streams to load. Its CRC is a bit-by-bit CRC-32 of its own, independent of the reader's.
 #include <zlib.h>
 

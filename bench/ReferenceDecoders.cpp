@@ -51,8 +51,8 @@ Pixels DecodeWithLibpng(const TestImage& image) {
 
     MemoryReader reader{image.png.data(), image.png.size()};
     png_structp png = png_create_read_struct(
-        PNG_LIBPNG_VER_STRING, nullptr, [](png_structp, png_const_charp message) { Fail("libpng", message); },
-        nullptr);
+        PNG_LIBPNG_VER_STRING, nullptr,
+        [](png_structp, png_const_charp message) { Fail("libpng", message); }, nullptr);
     png_infop info = png_create_info_struct(png);
     png_set_read_fn(png, &reader, ReadFromMemory);
     png_read_info(png, info);
@@ -73,7 +73,8 @@ Pixels DecodeWithSpng(const TestImage& image) {
     spng_ctx* context = spng_ctx_new(0);
     CheckSpng(spng_set_png_buffer(context, image.png.data(), image.png.size()));
     const size_t size = pixels.rowBytes * pixels.height;
-    CheckSpng(spng_decode_image(context, pixels.bytes.get(), size, indexed ? SPNG_FMT_PNG : SPNG_FMT_RGB8, 0));
+    CheckSpng(spng_decode_image(context, pixels.bytes.get(), size,
+                                indexed ? SPNG_FMT_PNG : SPNG_FMT_RGB8, 0));
     spng_ctx_free(context);
     if (!indexed)
         for (size_t i = 0; i < size; i += 3) std::swap(pixels.bytes[i], pixels.bytes[i + 2]);

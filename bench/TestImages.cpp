@@ -50,7 +50,8 @@ public:
         for (int c = 0; c < 3; ++c) {
             for (int x = 0; x < width; ++x) across_[c].push_back(std::sin(x * 0.0031 + c));
             for (int y = 0; y < height; ++y) down_[c].push_back(std::cos(y * 0.0023 - c * 0.7));
-            for (int d = 0; d < width + 2 * height; ++d) diagonal_[c].push_back(std::sin(d * 0.0107 + c * 1.3));
+            for (int d = 0; d < width + 2 * height; ++d)
+                diagonal_[c].push_back(std::sin(d * 0.0107 + c * 1.3));
         }
     }
 
@@ -67,7 +68,8 @@ private:
 std::vector<std::vector<uint8_t>> PhotoRows(const ImageShape& shape, int samplesPerPixel) {
     const PhotoField field(shape.width, shape.height);
     Noise noise;
-    std::vector<std::vector<uint8_t>> rows(shape.height, std::vector<uint8_t>(shape.width * samplesPerPixel));
+    std::vector<std::vector<uint8_t>> rows(shape.height,
+                                           std::vector<uint8_t>(shape.width * samplesPerPixel));
     for (int y = 0; y < shape.height; ++y)
         for (int x = 0; x < shape.width; ++x) {
             uint8_t* pixel = &rows[y][x * samplesPerPixel];
@@ -77,7 +79,8 @@ std::vector<std::vector<uint8_t>> PhotoRows(const ImageShape& shape, int samples
                 continue;
             }
             for (int c = 0; c < 3; ++c) pixel[c] = field.Sample(x, y, c, noise);
-            if (shape.colourType == 6) pixel[3] = static_cast<uint8_t>(255 - (x + y) * 255 / (shape.width + shape.height));
+            if (shape.colourType == 6)
+                pixel[3] = static_cast<uint8_t>(255 - (x + y) * 255 / (shape.width + shape.height));
         }
     return rows;
 }
@@ -85,7 +88,8 @@ std::vector<std::vector<uint8_t>> PhotoRows(const ImageShape& shape, int samples
 std::vector<png_color> GreyishPalette() {
     std::vector<png_color> palette(256);
     for (int i = 0; i < 256; ++i)
-        palette[i] = {static_cast<png_byte>(i), static_cast<png_byte>(255 - i / 2), static_cast<png_byte>(i / 3 + 60)};
+        palette[i] = {static_cast<png_byte>(i), static_cast<png_byte>(255 - i / 2),
+                      static_cast<png_byte>(i / 3 + 60)};
     return palette;
 }
 
@@ -99,10 +103,11 @@ std::vector<uint8_t> Encode(const ImageShape& shape) {
     png_infop info = png_create_info_struct(png);
     png_set_write_fn(png, &file, Append, nullptr);
     png_set_IHDR(png, info, shape.width, shape.height, 8, shape.colourType,
-                 shape.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+                 shape.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     const std::vector<png_color> palette = GreyishPalette();
-    if (shape.colourType == 3) png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
+    if (shape.colourType == 3)
+        png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
     png_set_rows(png, info, rowPointers.data());
     png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
     png_destroy_write_struct(&png, &info);

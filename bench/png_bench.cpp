@@ -65,10 +65,11 @@ bool OursMatches(const TestImage& image, const Pixels& expected) {
 bool DecodersAgree(const TestImage& image) {
     const Pixels expected = DecodeWithLibpng(image);
     const Pixels spng = DecodeWithSpng(image);
-    const char* failed = !OursMatches(image, expected)                                  ? "ours"
+    const char* failed = !OursMatches(image, expected)                             ? "ours"
                          : !SameRows(expected, [&](int y) { return spng.Row(y); }) ? "libspng"
-                                                                                        : nullptr;
-    if (failed) std::fprintf(stderr, "%s: %s differs from libpng\n", image.shape.name.c_str(), failed);
+                                                                                   : nullptr;
+    if (failed)
+        std::fprintf(stderr, "%s: %s differs from libpng\n", image.shape.name.c_str(), failed);
     return failed == nullptr;
 }
 
@@ -102,8 +103,9 @@ int main(int argc, char** argv) {
 
     for (size_t index = 0; index < shapes.size(); ++index)
         for (auto [decoder, run] : kDecoders)
-            benchmark::RegisterBenchmark((shapes[index].name + "/" + decoder).c_str(),
-                                         [index, run = run](benchmark::State& state) { run(state, CheckedImage(index)); })
+            benchmark::RegisterBenchmark(
+                (shapes[index].name + "/" + decoder).c_str(),
+                [index, run = run](benchmark::State& state) { run(state, CheckedImage(index)); })
                 ->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

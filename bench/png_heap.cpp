@@ -20,8 +20,8 @@ void Report(const std::string& image, const char* decoder, Decode decode) {
     const auto kept = decode();
     const size_t retained = heap::Live() - before;
     const size_t peak = heap::Peak() - before;
-    std::printf("%-24s %-8s peak %9zu KiB  kept %9zu KiB  beyond kept %7zu KiB\n", image.c_str(), decoder,
-                peak / 1024, retained / 1024, (peak - retained) / 1024);
+    std::printf("%-24s %-8s peak %9zu KiB  kept %9zu KiB  beyond kept %7zu KiB\n", image.c_str(),
+                decoder, peak / 1024, retained / 1024, (peak - retained) / 1024);
 }
 
 }  // namespace

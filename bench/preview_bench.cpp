@@ -24,11 +24,13 @@ namespace fs = std::filesystem;
 // A game folder holding one track's 2000 x 2000 truecolour pattern image.
 class PatternFolder {
 public:
-    PatternFolder() : path_(fs::temp_directory_path() / ("preview-bench-" + std::to_string(getpid()))) {
+    PatternFolder()
+        : path_(fs::temp_directory_path() / ("preview-bench-" + std::to_string(getpid()))) {
         fs::create_directories(path_);
         const TestImage image = MakeTestImage({"truecolour", 2000, 2000, 2, false});
         std::ofstream(PatternFile(), std::ios::binary)
-            .write(reinterpret_cast<const char*>(image.png.data()), std::streamsize(image.png.size()));
+            .write(reinterpret_cast<const char*>(image.png.data()),
+                   std::streamsize(image.png.size()));
     }
     ~PatternFolder() { fs::remove_all(path_); }
     std::string Path() const { return path_.string(); }
@@ -59,7 +61,7 @@ void Refresh(benchmark::State& state) {
     QLineEdit location(QString::fromStdString(Folder().Path())), track(QStringLiteral("track"));
     QComboBox boxes[4];
     for (QComboBox& box : boxes) box.setEditable(true);
-    const preview::PreviewControls controls{view, name,     width,    height,   location,
+    const preview::PreviewControls controls{view,  name,     width,    height,   location,
                                             track, boxes[0], boxes[1], boxes[2], boxes[3]};
     for (auto _ : state) preview::Load_PNG(controls);
 }

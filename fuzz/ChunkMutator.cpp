@@ -36,7 +36,8 @@ void FixChunkCRCs(uint8_t* data, size_t size) {
 
 }  // namespace
 
-extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned int seed) {
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize,
+                                          unsigned int seed) {
     size = LLVMFuzzerMutate(data, size, maxSize);
     // One mutation in eight keeps whatever CRCs it made, so the CRC check stays exercised.
     if (seed % 8 != 0) FixChunkCRCs(data, size);

@@ -20,13 +20,15 @@
 
 namespace {
 
-// Fixed when the program is built (cache variables ROVALT_SUPPORT_ADDRESS, ROVALT_HOMEPAGE_ADDRESS).
+// Fixed when the program is built (cache variables ROVALT_SUPPORT_ADDRESS,
+// ROVALT_HOMEPAGE_ADDRESS).
 constexpr char Support_Address[] = ROVALT_SUPPORT_ADDRESS;
 constexpr char Homepage_Address[] = ROVALT_HOMEPAGE_ADDRESS;
 
 // The version record goes into the executable with the window that shows the version; `used`
 // keeps it although nothing reads it at run time, and notes are aligned to four bytes.
-[[gnu::used, gnu::section(".note.rovalt.version")]] alignas(4) constexpr auto VersionNote = info::MakeVersionNote();
+[[gnu::used, gnu::section(".note.rovalt.version")]] alignas(4) constexpr auto VersionNote =
+    info::MakeVersionNote();
 
 QLabel* NewLabel(const char* caption, QWidget* parent) {
     auto* label = new QLabel(QString::fromUtf8(caption), parent);
@@ -34,7 +36,8 @@ QLabel* NewLabel(const char* caption, QWidget* parent) {
     return label;
 }
 
-platform::ImageView* NewPicture(std::span<const unsigned char> jpeg, const char* hint, QWidget* parent) {
+platform::ImageView* NewPicture(std::span<const unsigned char> jpeg, const char* hint,
+                                QWidget* parent) {
     auto* view = new platform::ImageView(parent);
     view->SetStretch(true);
     view->SetPicture(info::DecodeJpeg(jpeg));
@@ -44,7 +47,8 @@ platform::ImageView* NewPicture(std::span<const unsigned char> jpeg, const char*
 
 QString HelpText() {
     const auto& bytes = info::embedded::HelpText;
-    QString text = QString::fromUtf8(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+    QString text =
+        QString::fromUtf8(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
     // The file's last line ends with a line break; the memo holds no empty line after it.
     if (text.endsWith(u'\n')) text.chop(1);
     return text;
@@ -62,13 +66,15 @@ QPlainTextEdit* NewHelpMemo(QWidget* parent) {
 }
 
 QString LinkHint(const char* opens, const char* address) {
-    return QString::fromUtf8(opens) + QString::fromUtf8(address) + QStringLiteral(" (you have to be online!)");
+    return QString::fromUtf8(opens) + QString::fromUtf8(address) +
+           QStringLiteral(" (you have to be online!)");
 }
 
 }  // namespace
 
 TAboutBox::TAboutBox(platform::Shell& shell, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint),
       shell_(shell) {
     setFont(platform::DefaultFont());
     setFixedSize(547, 420);
@@ -84,7 +90,8 @@ TAboutBox::TAboutBox(platform::Shell& shell, QWidget* parent)
 void TAboutBox::CreateControls() {
     Panel1 = new QFrame(this);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    ProgramIcon = NewPicture(info::embedded::RaceScreenshotJpeg, "Screenshot of an Rovalt online race", Panel1);
+    ProgramIcon = NewPicture(info::embedded::RaceScreenshotJpeg,
+                             "Screenshot of an Rovalt online race", Panel1);
     ProductName = NewLabel("Produktname:", Panel1);
     Version = NewLabel("Version:", Panel1);
     Copyright = NewLabel("Copyright:", Panel1);
@@ -96,9 +103,11 @@ void TAboutBox::CreateControls() {
     StaticText3 = NewLabel("Tarnek", Panel1);
     Memo_Help = NewHelpMemo(Panel1);
     Button_EMail = new QPushButton(QStringLiteral("E-Mail"), Panel1);
-    Button_EMail->setToolTip(LinkHint("Opens your standard mail program with the parameter ", Support_Address));
+    Button_EMail->setToolTip(
+        LinkHint("Opens your standard mail program with the parameter ", Support_Address));
     Button_Homepage = new QPushButton(QStringLiteral("Homepage"), Panel1);
-    Button_Homepage->setToolTip(LinkHint("Opens your standard browser with the location ", Homepage_Address));
+    Button_Homepage->setToolTip(
+        LinkHint("Opens your standard browser with the location ", Homepage_Address));
     OKButton = new QPushButton(QStringLiteral("OK"), this);
     OKButton->setDefault(true);
     OKButton->setToolTip(QStringLiteral("Back to the Start Screen"));
@@ -127,7 +136,8 @@ void TAboutBox::PlaceControls() {
     };
     for (const auto& [control, geometry] : layout) control->setGeometry(geometry);
     // The labels take their captions' widths, as the platform's labels do.
-    for (QLabel* label : {ProductName, Version, Copyright, Label_Support}) platform::AutoSize(*label);
+    for (QLabel* label : {ProductName, Version, Copyright, Label_Support})
+        platform::AutoSize(*label);
 }
 
 void TAboutBox::Button_EMailClick() {

@@ -53,7 +53,8 @@ void SwapRedAndBlue(uint8_t* row, int width) {
 // Decodes into bitmap; false when libjpeg failed, with its message in the decompressor. The
 // jump back from libjpeg lands here, so this frame holds nothing that needs destruction and
 // changes only objects that belong to the caller.
-bool Decode(std::span<const unsigned char> data, Decompressor& decompressor, platform::Bitmap& bitmap) {
+bool Decode(std::span<const unsigned char> data, Decompressor& decompressor,
+            platform::Bitmap& bitmap) {
     jpeg_decompress_struct& decoder = decompressor.decoder;
     if (setjmp(decompressor.errors.failed)) return false;
 
@@ -77,7 +78,8 @@ platform::Bitmap DecodeJpeg(std::span<const unsigned char> data) {
     Decompressor decompressor;
     platform::Bitmap bitmap;
     if (!Decode(data, decompressor, bitmap))
-        throw EJPEGError(std::string("The JPEG picture cannot be decoded: ") + decompressor.errors.message);
+        throw EJPEGError(std::string("The JPEG picture cannot be decoded: ") +
+                         decompressor.errors.message);
     return bitmap;
 }
 

@@ -40,7 +40,8 @@ constexpr size_t Padded(size_t size) { return (size + 3) / 4 * 4; }
 
 constexpr size_t DescriptionSize() {
     size_t size = 0;
-    for (const VersionField& field : VersionRecord) size += field.Key.size() + field.Value.size() + 2;
+    for (const VersionField& field : VersionRecord)
+        size += field.Key.size() + field.Value.size() + 2;
     return size;
 }
 
@@ -57,7 +58,8 @@ struct ElfNote {
 }  // namespace note
 
 constexpr auto MakeVersionNote() {
-    note::ElfNote<note::Padded(VersionNoteOwner.size() + 1), note::Padded(note::DescriptionSize())> made{};
+    note::ElfNote<note::Padded(VersionNoteOwner.size() + 1), note::Padded(note::DescriptionSize())>
+        made{};
     made.OwnerLength = static_cast<uint32_t>(VersionNoteOwner.size() + 1);
     made.DescriptionLength = static_cast<uint32_t>(note::DescriptionSize());
     made.Type = VersionNoteType;

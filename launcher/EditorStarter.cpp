@@ -30,7 +30,8 @@ TForm1::TForm1(platform::Shell& shell, platform::Dialogs& dialogs, platform::Err
 }
 
 void TForm1::BindHandlers() {
-    for (QComboBox* size : {&Combo_Screen_Width, &Combo_Screen_Height, &Combo_Track_Width, &Combo_Track_Height})
+    for (QComboBox* size :
+         {&Combo_Screen_Width, &Combo_Screen_Height, &Combo_Track_Width, &Combo_Track_Height})
         platform::OnChange(*size, this, &TForm1::Combo_Screen_WidthChange, errors_);
     platform::OnChange(Edit_Track_Name, this, &TForm1::Edit_Track_NameChange, errors_);
     platform::OnClick(Button_Open, this, &TForm1::Button_Track_OpenClick, errors_);
@@ -73,7 +74,8 @@ void TForm1::ApplyCreateRule() {
 
 void TForm1::Combo_Screen_WidthChange() {
     state_.Sizes_Valid = true;
-    for (const QComboBox* size : {&Combo_Screen_Width, &Combo_Screen_Height, &Combo_Track_Width, &Combo_Track_Height}) {
+    for (const QComboBox* size :
+         {&Combo_Screen_Width, &Combo_Screen_Height, &Combo_Track_Width, &Combo_Track_Height}) {
         // A text that is no whole number fails here and ends the check at this box.
         const int value = platform::StrToInt(TextOf(*size));
         if (value < 200 || value > 2000) state_.Sizes_Valid = false;
@@ -85,10 +87,12 @@ void TForm1::Edit_Track_NameChange() {
     state_.Name_Given = !TrackName().empty();
     ApplyCreateRule();
     state_.Track_Exists = platform::FileExists(TrackFilePath());
-    Button_Create.setText(state_.Track_Exists ? QStringLiteral("Open Track") : QStringLiteral("Create Track"));
+    Button_Create.setText(state_.Track_Exists ? QStringLiteral("Open Track")
+                                              : QStringLiteral("Create Track"));
     // An existing track's size lives in its file: only "Edit Track File" changes it.
-    for (QWidget* trackSize : std::initializer_list<QWidget*>{&Combo_Track_Width, &Combo_Track_Height,
-                                                              &StaticText_Track_Width, &StaticText_Track_Height})
+    for (QWidget* trackSize :
+         std::initializer_list<QWidget*>{&Combo_Track_Width, &Combo_Track_Height,
+                                         &StaticText_Track_Width, &StaticText_Track_Height})
         trackSize->setEnabled(!state_.Track_Exists);
     Button_Track_Edit.setEnabled(state_.Track_Exists);
     Load_PNG();
@@ -98,19 +102,22 @@ void TForm1::Set_Location() {
     state_.Location_Valid = platform::FileExists(Location() + PathDelim + "Rovalt.exe");
     ApplyCreateRule();
     Button_Test.setEnabled(state_.Location_Valid);
-    platform::SetFontColour(Group_Location, state_.Location_Valid ? platform::WindowTextColour() : platform::clRed);
+    platform::SetFontColour(Group_Location,
+                            state_.Location_Valid ? platform::WindowTextColour() : platform::clRed);
     Load_PNG();
 }
 
 void TForm1::Load_PNG() {
-    preview::Load_PNG({Image1, Label_Name, Label_Width, Label_Height, Edit_Location, Edit_Track_Name,
-                       Combo_Track_Width, Combo_Track_Height, Combo_Screen_Width, Combo_Screen_Height});
+    preview::Load_PNG({Image1, Label_Name, Label_Width, Label_Height, Edit_Location,
+                       Edit_Track_Name, Combo_Track_Width, Combo_Track_Height, Combo_Screen_Width,
+                       Combo_Screen_Height});
     platform::AutoSize(Label_Width);
     platform::AutoSize(Label_Height);
 }
 
 void TForm1::Button_CreateClick() {
-    std::string parameters = "-x " + TextOf(Combo_Screen_Width) + " -y " + TextOf(Combo_Screen_Height) + " ";
+    std::string parameters =
+        "-x " + TextOf(Combo_Screen_Width) + " -y " + TextOf(Combo_Screen_Height) + " ";
     if (CheckBox_Fullscreen.isChecked()) parameters += "-f 1 ";
     parameters += "-tx " + TextOf(Combo_Track_Width) + " -ty " + TextOf(Combo_Track_Height) + " ";
     if (TextOf(Combo_Scale) != "1.0") parameters += "-scale " + TextOf(Combo_Scale) + " ";
@@ -120,7 +127,9 @@ void TForm1::Button_CreateClick() {
     shell_.Open("open", "editor", parameters, Location(), platform::SW_SHOW);
 }
 
-void TForm1::Button_TestClick() { shell_.Open("open", "rovalt", "", Location(), platform::SW_SHOW); }
+void TForm1::Button_TestClick() {
+    shell_.Open("open", "rovalt", "", Location(), platform::SW_SHOW);
+}
 
 void TForm1::Button_Track_EditClick() {
     // The file whose existence enabled this button, also for a name or a location that itself
@@ -141,7 +150,8 @@ void TForm1::Button_Track_OpenClick() {
 
 void TForm1::Button_SetClick() {
     if (dialogs_.SelectDirectory(state_.Search_Directory,
-                                 {.AllowCreate = true, .Prompt = true, .PerformCreate = true}, 1000)) {
+                                 {.AllowCreate = true, .Prompt = true, .PerformCreate = true},
+                                 1000)) {
         Edit_Location.setText(QString::fromStdString(state_.Search_Directory));
         OpenDialog_Track.SetInitialDir(Location());
     }

@@ -18,10 +18,10 @@
 
 // What the launcher keeps beside its controls; the checks compute it.
 struct TLauncherState {
-    bool Location_Valid = false;  // "Rovalt.exe" exists in the location
-    bool Sizes_Valid = true;      // the four size boxes hold 200 to 2000
-    bool Name_Given = true;       // the track name box is not empty
-    bool Track_Exists = false;    // the track file exists
+    bool Location_Valid = false;   // "Rovalt.exe" exists in the location
+    bool Sizes_Valid = true;       // the four size boxes hold 200 to 2000
+    bool Name_Given = true;        // the track name box is not empty
+    bool Track_Exists = false;     // the track file exists
     std::string Search_Directory;  // where the directory chooser opens
 };
 

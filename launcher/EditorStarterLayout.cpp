@@ -23,11 +23,11 @@ struct ControlRow {
 
 constexpr int kNoTabOrder = -1;
 
-const char* const kSizes[] = {
-    "200",  "240",  "300",  "320",  "340",  "400",  "480",  "500",  "560",  "600",
-    "640",  "680",  "700",  "720",  "800",  "880",  "900",  "960",  "1000", "1020",
-    "1040", "1100", "1120", "1280", "1300", "1360", "1400", "1440", "1500", "1520",
-    "1600", "1680", "1700", "1700", "1760", "1800", "1840", "1900", "1920", "2000"};
+const char* const kSizes[] = {"200",  "240",  "300",  "320",  "340",  "400",  "480",  "500",
+                              "560",  "600",  "640",  "680",  "700",  "720",  "800",  "880",
+                              "900",  "960",  "1000", "1020", "1040", "1100", "1120", "1280",
+                              "1300", "1360", "1400", "1440", "1500", "1520", "1600", "1680",
+                              "1700", "1700", "1760", "1800", "1840", "1900", "1920", "2000"};
 
 // Every tenth from 0.2 to 5.0 with one decimal and, between them, every value ending in .25
 // or .75 with two.
@@ -60,7 +60,8 @@ const char* CaptionProperty(const QWidget& control) {
 void Place(const ControlRow& row, QObject& hintFilter) {
     row.control.setParent(&row.parent);
     row.control.setGeometry(row.left, row.top, row.width, row.height);
-    if (row.caption) row.control.setProperty(CaptionProperty(row.control), QString::fromUtf8(row.caption));
+    if (row.caption)
+        row.control.setProperty(CaptionProperty(row.control), QString::fromUtf8(row.caption));
     if (auto* label = qobject_cast<QLabel*>(&row.control))
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     row.control.setToolTip(QString::fromUtf8(row.hint));
@@ -78,7 +79,8 @@ void ChainTabOrder(std::span<const ControlRow> rows, const QWidget& window) {
     std::vector<std::tuple<int, int, QWidget*>> chain;
     for (const ControlRow& row : rows) {
         if (row.tabOrder == kNoTabOrder || row.control.focusPolicy() == Qt::NoFocus) continue;
-        if (&row.parent != &window) chain.emplace_back(orderOf(row.parent), row.tabOrder, &row.control);
+        if (&row.parent != &window)
+            chain.emplace_back(orderOf(row.parent), row.tabOrder, &row.control);
     }
     std::sort(chain.begin(), chain.end());  // no two controls of a group share a number
     for (size_t i = 1; i < chain.size(); ++i)
@@ -98,7 +100,8 @@ void TForm1::CreateControls() {
 
     QStringList sizes;
     for (const char* size : kSizes) sizes << QLatin1String(size);
-    for (QComboBox* combo : {&Combo_Track_Width, &Combo_Track_Height, &Combo_Screen_Width, &Combo_Screen_Height})
+    for (QComboBox* combo :
+         {&Combo_Track_Width, &Combo_Track_Height, &Combo_Screen_Width, &Combo_Screen_Height})
         FillList(*combo, sizes);
     FillList(Combo_Scale, Scales());
 
@@ -155,7 +158,8 @@ void TForm1::CreateControls() {
     platform::AutoSize(Label_Height);
     Image1.SetLimits({.MinWidth = 0, .MaxWidth = 320, .MinHeight = 10, .MaxHeight = 200});
     Button_Track_Edit.setLayoutDirection(Qt::LeftToRight);
-    for (QWidget* control : std::initializer_list<QWidget*>{&Edit_File_Tag, &Button_Track_Edit, &Edit_Location, &Button_Create, &Button_Test})
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             &Edit_File_Tag, &Button_Track_Edit, &Edit_Location, &Button_Create, &Button_Test})
         control->setEnabled(false);
     // Fonts of their own: the location check's colour for the group's caption does not reach them.
     Edit_Location.setFont(platform::DefaultFont());

@@ -31,11 +31,14 @@ void WriteAt(platform::MemoryStream& data, size_t offset, const uint8_t* bytes, 
 }
 
 void WriteU32At(platform::MemoryStream& data, size_t offset, uint32_t value) {
-    const uint8_t bytes[4] = {uint8_t(value >> 24), uint8_t(value >> 16), uint8_t(value >> 8), uint8_t(value)};
+    const uint8_t bytes[4] = {uint8_t(value >> 24), uint8_t(value >> 16), uint8_t(value >> 8),
+                              uint8_t(value)};
     WriteAt(data, offset, bytes, 4);
 }
 
-void Preset(platform::MemoryStream& data, std::vector<uint8_t> bytes) { data.Write(bytes.data(), bytes.size()); }
+void Preset(platform::MemoryStream& data, std::vector<uint8_t> bytes) {
+    data.Write(bytes.data(), bytes.size());
+}
 
 }  // namespace
 
@@ -55,15 +58,18 @@ void TChunkIHDR::SetWidth(uint32_t value) {
 
 void TChunkIHDR::SetHeight(uint32_t value) {
     WriteU32At(Data(), 4, value);
-    if (static_cast<uint32_t>(Image().Height()) != value) Image().SetHeight(static_cast<int>(value));
+    if (static_cast<uint32_t>(Image().Height()) != value)
+        Image().SetHeight(static_cast<int>(value));
 }
 
 uint8_t TChunkIHDR::ByteValue(int index) const {
-    return index >= 0 && index <= kInterlaceMethod ? ByteAt(Data(), 8 + static_cast<size_t>(index)) : 0;
+    return index >= 0 && index <= kInterlaceMethod ? ByteAt(Data(), 8 + static_cast<size_t>(index))
+                                                   : 0;
 }
 
 void TChunkIHDR::SetByteValue(int index, uint8_t value) {
-    if (index >= 0 && index <= kInterlaceMethod) WriteAt(Data(), 8 + static_cast<size_t>(index), &value, 1);
+    if (index >= 0 && index <= kInterlaceMethod)
+        WriteAt(Data(), 8 + static_cast<size_t>(index), &value, 1);
 }
 
 // --- TChunkPLTE ------------------------------------------------------------------------------
@@ -79,10 +85,13 @@ const platform::PaletteHandle& TChunkPLTE::BuildPalette() {
     if (length % 3 != 0 || length > kMaxPaletteBytes) RaisePNGError(msg::InvalidPalette);
 
     const uint8_t* bytes = Data().Memory();
-    const auto corrected = [gamma](uint8_t value) { return gamma ? gamma->GammaTable()[value] : value; };
+    const auto corrected = [gamma](uint8_t value) {
+        return gamma ? gamma->GammaTable()[value] : value;
+    };
     std::vector<platform::PaletteEntry> entries(length / 3);
     for (size_t k = 0; k < entries.size(); ++k)
-        entries[k] = {corrected(bytes[3 * k]), corrected(bytes[3 * k + 1]), corrected(bytes[3 * k + 2]), 0};
+        entries[k] = {corrected(bytes[3 * k]), corrected(bytes[3 * k + 1]),
+                      corrected(bytes[3 * k + 2]), 0};
 
     // A 2-bit image is stored in a 16-colour bitmap (sample v as pixel 5v): entry k repeats
     // entry k mod 4, so every index written shows its sample's colour.
@@ -121,7 +130,8 @@ void TChunkGAMA::AfterLoad() { gammaTable_ = ComputeGammaTable(Gamma()); }
 
 void TChunkGAMA::AssignChunk(const TChunk& source) {
     TChunk::AssignChunk(source);
-    if (const auto* gamma = dynamic_cast<const TChunkGAMA*>(&source)) gammaTable_ = gamma->gammaTable_;
+    if (const auto* gamma = dynamic_cast<const TChunkGAMA*>(&source))
+        gammaTable_ = gamma->gammaTable_;
 }
 
 // --- TChunkTRNS ------------------------------------------------------------------------------

@@ -23,7 +23,8 @@ constexpr uint32_t kMaxChunkLength = 0x7FFFFFFFu;
 // data gathered so far as it was.
 class DataGuard {
 public:
-    DataGuard(platform::MemoryStream& data, size_t length, bool active) : data_(data), length_(length), active_(active) {}
+    DataGuard(platform::MemoryStream& data, size_t length, bool active)
+        : data_(data), length_(length), active_(active) {}
     ~DataGuard() {
         if (active_) data_.SetSize(length_);
     }
@@ -43,7 +44,8 @@ constexpr int64_t kMaxImageDataReserve = int64_t{1} << 28;
 
 void ReserveForImageData(platform::MemoryStream& data, platform::Stream& stream) {
     const int64_t remaining = stream.Size() - stream.Position();
-    if (remaining > 0) data.SetCapacity(static_cast<size_t>(std::min(remaining, kMaxImageDataReserve)));
+    if (remaining > 0)
+        data.SetCapacity(static_cast<size_t>(std::min(remaining, kMaxImageDataReserve)));
 }
 
 // A stream that ends inside a chunk's Length, Type or CRC is corrupted data.
@@ -112,7 +114,9 @@ TChunk& TChunkList::AddChunk(std::unique_ptr<TChunk> chunk) {
     return *items_.back();
 }
 
-TChunk& TChunkList::AddNewChunk(const TChunkClass& chunkClass) { return AddChunk(chunkClass.Create(*this)); }
+TChunk& TChunkList::AddNewChunk(const TChunkClass& chunkClass) {
+    return AddChunk(chunkClass.Create(*this));
+}
 
 void TChunkList::RemoveChunk(TChunk& chunk) {
     if (&chunk.Owner() != this) RaisePNGError(msg::ChunkNotInList);
@@ -125,7 +129,8 @@ void TChunkList::RemoveChunk(TChunk& chunk) {
 void TChunkList::MoveChunk(int fromIndex, int toIndex) {
     if (fromIndex < 0 || fromIndex >= ChunkCount()) RaisePNGError(msg::ChunkIndexOutOfRange);
     if (toIndex < 0 || toIndex >= ChunkCount())  // the platform list's own check
-        throw platform::EListError("Listenindex überschreitet das Maximum (" + std::to_string(toIndex) + ")");
+        throw platform::EListError("Listenindex überschreitet das Maximum (" +
+                                   std::to_string(toIndex) + ")");
     std::unique_ptr<TChunk> moved = std::move(items_[static_cast<size_t>(fromIndex)]);
     items_.erase(items_.begin() + fromIndex);
     items_.insert(items_.begin() + toIndex, std::move(moved));
@@ -153,8 +158,8 @@ TChunk& TChunkList::ReadChunk(platform::Stream& stream) {
     if (entry < 0 && critical) RaisePNGError(msg::UnknownCriticalChunk);
     if (length > kMaxChunkLength) RaisePNGError(msg::CorruptedData);
 
-    std::unique_ptr<TChunk> chunk =
-        entry >= 0 ? registry.EntryAt(entry).ChunkClass.Create(*this) : std::make_unique<TChunk>(*this);
+    std::unique_ptr<TChunk> chunk = entry >= 0 ? registry.EntryAt(entry).ChunkClass.Create(*this)
+                                               : std::make_unique<TChunk>(*this);
     chunk->SetChunkType(type);
 
     // All image data is gathered, in stream order, into the first image-data chunk. A later
@@ -178,7 +183,8 @@ TChunk& TChunkList::ReadChunk(platform::Stream& stream) {
         data.CopyFrom(stream, length);
     }
     ReadFrameField(stream, field, 4);
-    if (ReadU32BE(field) != ChunkCRC(type, data.Memory() + start, length)) RaisePNGError(msg::CorruptedData);
+    if (ReadU32BE(field) != ChunkCRC(type, data.Memory() + start, length))
+        RaisePNGError(msg::CorruptedData);
     guard.Keep();
     return gatherInto ? *gatherInto : AddChunk(std::move(chunk));
 }

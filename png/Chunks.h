@@ -33,7 +33,9 @@ public:
     // True when chunk's dynamic class is exactly this class (a derived class does not match).
     bool IsClassOf(const TChunk& chunk) const;
 
-    friend bool operator==(const TChunkClass& a, const TChunkClass& b) { return *a.type_ == *b.type_; }
+    friend bool operator==(const TChunkClass& a, const TChunkClass& b) {
+        return *a.type_ == *b.type_;
+    }
 
 private:
     using Factory = std::unique_ptr<TChunk> (*)(TChunkList&);
@@ -135,6 +137,8 @@ TChunkClasses& ChunkClassRegistry();
 void RegisterChunkClass(const ChunkName& name, const TChunkClass& chunkClass);
 
 // "IHDR" and the like as a ChunkName.
-constexpr ChunkName MakeChunkName(const char (&text)[5]) { return {text[0], text[1], text[2], text[3]}; }
+constexpr ChunkName MakeChunkName(const char (&text)[5]) {
+    return {text[0], text[1], text[2], text[3]};
+}
 
 }  // namespace png

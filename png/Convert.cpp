@@ -18,13 +18,17 @@ namespace {
 // bytes, of which the last few are written again by the next step; the loop stops while the
 // row still holds them. Returns the pixels done.
 template <size_t PixelStride>
-__attribute__((target("ssse3"))) size_t ShufflePixels(uint8_t* bitmapRow, const uint8_t* row, size_t count) {
-    const __m128i order = PixelStride == 3 ? _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 12, 13, 14, 15)
-                                           : _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
+__attribute__((target("ssse3"))) size_t ShufflePixels(uint8_t* bitmapRow, const uint8_t* row,
+                                                      size_t count) {
+    const __m128i order =
+        PixelStride == 3 ? _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 12, 13, 14, 15)
+                         : _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
     size_t k = 0;
     for (; PixelStride * k + 16 <= PixelStride * count && 3 * k + 16 <= 3 * count; k += 4) {
-        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + PixelStride * k));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(bitmapRow + 3 * k), _mm_shuffle_epi8(pixels, order));
+        const __m128i pixels =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + PixelStride * k));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(bitmapRow + 3 * k),
+                         _mm_shuffle_epi8(pixels, order));
     }
     return k;
 }
@@ -39,7 +43,8 @@ bool HasSsse3() {
 // Templates on the strides so the usual layouts get constant offsets; the gamma-free path
 // avoids the table lookups.
 template <size_t PixelStride, size_t SampleStride>
-void ColorPixels(uint8_t* bitmapRow, size_t step, const uint8_t* row, size_t count, const GammaTableType* gamma) {
+void ColorPixels(uint8_t* bitmapRow, size_t step, const uint8_t* row, size_t count,
+                 const GammaTableType* gamma) {
     if (gamma == nullptr) {
 #if defined(PNG_CONVERT_SSSE3)
         if constexpr (SampleStride == 1) {
@@ -66,21 +71,24 @@ void ColorPixels(uint8_t* bitmapRow, size_t step, const uint8_t* row, size_t cou
     }
 }
 
-void ColorPixels(uint8_t* bitmapRow, size_t step, const uint8_t* row, size_t count, size_t pixelStride,
-                 size_t sampleStride, const GammaTableType* gamma) {
-    if (sampleStride == 1 && pixelStride == 3) return ColorPixels<3, 1>(bitmapRow, step, row, count, gamma);
+void ColorPixels(uint8_t* bitmapRow, size_t step, const uint8_t* row, size_t count,
+                 size_t pixelStride, size_t sampleStride, const GammaTableType* gamma) {
+    if (sampleStride == 1 && pixelStride == 3)
+        return ColorPixels<3, 1>(bitmapRow, step, row, count, gamma);
     if (sampleStride == 1) return ColorPixels<4, 1>(bitmapRow, step, row, count, gamma);
     if (pixelStride == 6) return ColorPixels<6, 2>(bitmapRow, step, row, count, gamma);
     return ColorPixels<8, 2>(bitmapRow, step, row, count, gamma);
 }
 
-void IndexPixels(uint8_t* bitmapRow, size_t step, const uint8_t* row, size_t count, size_t pixelStride) {
+void IndexPixels(uint8_t* bitmapRow, size_t step, const uint8_t* row, size_t count,
+                 size_t pixelStride) {
     for (size_t k = 0; k < count; ++k, bitmapRow += step, row += pixelStride) *bitmapRow = *row;
 }
 
 }  // namespace
 
-RowConverter::RowConverter(uint8_t colorType, uint8_t bitDepth, uint32_t width, const GammaTableType* gamma)
+RowConverter::RowConverter(uint8_t colorType, uint8_t bitDepth, uint32_t width,
+                           const GammaTableType* gamma)
     : width_(width), gamma_(gamma) {
     switch (colorType) {
         case 0:
@@ -129,7 +137,9 @@ void RowConverter::Row(uint8_t* bitmapRow, const uint8_t* row, size_t rowBytes) 
                 IndexPixels(bitmapRow, 1, row, width_, pixelStride_);
             }
             break;
-        case Kind::Color: ColorPixels(bitmapRow, 3, row, width_, pixelStride_, sampleStride_, gamma_); break;
+        case Kind::Color:
+            ColorPixels(bitmapRow, 3, row, width_, pixelStride_, sampleStride_, gamma_);
+            break;
     }
 }
 
@@ -138,14 +148,16 @@ void RowConverter::PassRow(uint8_t* bitmapRow, const uint8_t* row, int pass, siz
     switch (kind_) {
         case Kind::None: break;
         case Kind::Packed:
-            UnpackSamples(row, bitmapRow, width_, kAdam7Passes[pass].ColumnMask, sourceBits_, destinationBits_);
+            UnpackSamples(row, bitmapRow, width_, kAdam7Passes[pass].ColumnMask, sourceBits_,
+                          destinationBits_);
             break;
         case Kind::Index:
-            IndexPixels(bitmapRow + firstColumn, columnStep, row, passRowBytes / pixelStride_, pixelStride_);
+            IndexPixels(bitmapRow + firstColumn, columnStep, row, passRowBytes / pixelStride_,
+                        pixelStride_);
             break;
         case Kind::Color:
-            ColorPixels(bitmapRow + 3 * size_t{firstColumn}, 3 * size_t{columnStep}, row, passRowBytes / pixelStride_,
-                        pixelStride_, sampleStride_, gamma_);
+            ColorPixels(bitmapRow + 3 * size_t{firstColumn}, 3 * size_t{columnStep}, row,
+                        passRowBytes / pixelStride_, pixelStride_, sampleStride_, gamma_);
             break;
     }
 }

@@ -23,7 +23,9 @@ inline constexpr Adam7Pass kAdam7Passes[7] = {
 
 // Columns of a pass in an image width wide; 0 when width is not greater than its first column.
 inline uint32_t PassWidth(const Adam7Pass& pass, uint32_t width) {
-    return width > pass.FirstColumn ? (width - pass.FirstColumn + pass.ColumnStep - 1) / pass.ColumnStep : 0;
+    return width > pass.FirstColumn
+               ? (width - pass.FirstColumn + pass.ColumnStep - 1) / pass.ColumnStep
+               : 0;
 }
 
 // Writes decoded scanlines into bitmap rows by the conversion table: packed
@@ -38,8 +40,8 @@ public:
     // Scanline pixel k into bitmap column k, for k from 0 to width - 1.
     void Row(uint8_t* bitmapRow, const uint8_t* row, size_t rowBytes) const;
     // Pixel k of a pass scanline into column firstColumn + k * columnStep.
-    void PassRow(uint8_t* bitmapRow, const uint8_t* row, int pass, size_t passRowBytes, uint32_t columnStep,
-                 uint32_t firstColumn) const;
+    void PassRow(uint8_t* bitmapRow, const uint8_t* row, int pass, size_t passRowBytes,
+                 uint32_t columnStep, uint32_t firstColumn) const;
 
 private:
     enum class Kind {

@@ -25,7 +25,8 @@ struct CrcTables {
             t[0][n] = c;
         }
         for (int k = 1; k < kSlices; ++k)
-            for (uint32_t n = 0; n < 256; ++n) t[k][n] = (t[k - 1][n] >> 8) ^ t[0][t[k - 1][n] & 0xFF];
+            for (uint32_t n = 0; n < 256; ++n)
+                t[k][n] = (t[k - 1][n] >> 8) ^ t[0][t[k - 1][n] & 0xFF];
     }
 };
 
@@ -40,10 +41,10 @@ uint32_t Update(const CrcTables& tables, uint32_t crc, const uint8_t* data, size
         // The register meets the first four bytes; the other twelve enter through the tables.
         const uint32_t low = crc ^ (uint32_t{data[0]} | uint32_t{data[1]} << 8 |
                                     uint32_t{data[2]} << 16 | uint32_t{data[3]} << 24);
-        crc = t[15][low & 0xFF] ^ t[14][(low >> 8) & 0xFF] ^ t[13][(low >> 16) & 0xFF] ^ t[12][low >> 24] ^
-              t[11][data[4]] ^ t[10][data[5]] ^ t[9][data[6]] ^ t[8][data[7]] ^ t[7][data[8]] ^
-              t[6][data[9]] ^ t[5][data[10]] ^ t[4][data[11]] ^ t[3][data[12]] ^ t[2][data[13]] ^
-              t[1][data[14]] ^ t[0][data[15]];
+        crc = t[15][low & 0xFF] ^ t[14][(low >> 8) & 0xFF] ^ t[13][(low >> 16) & 0xFF] ^
+              t[12][low >> 24] ^ t[11][data[4]] ^ t[10][data[5]] ^ t[9][data[6]] ^ t[8][data[7]] ^
+              t[7][data[8]] ^ t[6][data[9]] ^ t[5][data[10]] ^ t[4][data[11]] ^ t[3][data[12]] ^
+              t[2][data[13]] ^ t[1][data[14]] ^ t[0][data[15]];
         data += 16;
         length -= 16;
     }
@@ -57,11 +58,14 @@ uint32_t Update(const CrcTables& tables, uint32_t crc, const uint8_t* data, size
 // them). Takes and returns the register; length a multiple of 16, at least 64.
 #define PNG_CLMUL_TARGET __attribute__((target("pclmul,sse4.1")))
 
-PNG_CLMUL_TARGET inline __m128i Load128(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+PNG_CLMUL_TARGET inline __m128i Load128(const uint8_t* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
 
 // x times the two constants of k, added to next.
 PNG_CLMUL_TARGET inline __m128i Fold(__m128i x, __m128i k, __m128i next) {
-    return _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(x, k, 0x11), _mm_clmulepi64_si128(x, k, 0x00)), next);
+    return _mm_xor_si128(
+        _mm_xor_si128(_mm_clmulepi64_si128(x, k, 0x11), _mm_clmulepi64_si128(x, k, 0x00)), next);
 }
 
 PNG_CLMUL_TARGET uint32_t FoldClmul(uint32_t crc, const uint8_t* data, size_t length) {
@@ -97,7 +101,8 @@ PNG_CLMUL_TARGET uint32_t FoldClmul(uint32_t crc, const uint8_t* data, size_t le
 }
 
 bool HasClmul() {
-    static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1"));
+    static const bool has = (__builtin_cpu_init(),
+                             __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1"));
     return has;
 }
 #endif

@@ -18,20 +18,24 @@ inline constexpr std::string_view InvalidHeader =
     "Invalid Portable Graphics Network image, it has an invalid file header.";
 inline constexpr std::string_view UnknownCriticalChunk =
     "The currently being loaded image contains critical(s) chunk(s) not reconized by the decoder.";
-inline constexpr std::string_view CorruptedData = "Can't read the PNG image, it has corrupted data. ";
+inline constexpr std::string_view CorruptedData =
+    "Can't read the PNG image, it has corrupted data. ";
 inline constexpr std::string_view MissingIHDR =
     "This PNG image is invalid, the IHDR chunk is either not present or it isn't the first chunk.";
 inline constexpr std::string_view NoImageData =
     "The current image being loaded has no data and could not be loaded.";
-inline constexpr std::string_view ChunkIndexOutOfRange = "The chunk index especified is out of the range.";
+inline constexpr std::string_view ChunkIndexOutOfRange =
+    "The chunk index especified is out of the range.";
 inline constexpr std::string_view ChunkClassIndexOutOfRange =
     "The chunk class index especified is  out of range.";
 inline constexpr std::string_view ChunkNotInList =
     "The especified chunk is not inside the chunk list containing the method being used. The "
     "funcion could not be completed.";
-inline constexpr std::string_view InvalidPalette = "The current image being loaded has an invalid palette!";
+inline constexpr std::string_view InvalidPalette =
+    "The current image being loaded has an invalid palette!";
 inline constexpr std::string_view NotTruecolorTransparency =
-    "Can not get transparency information because the current image color type is not RGB (value 3)";
+    "Can not get transparency information because the current image color type is not RGB (value "
+    "3)";
 inline constexpr std::string_view MissingPalette =
     "The current image requeries a palette but it is not avaliable.";
 inline constexpr std::string_view UnknownColorType =
@@ -46,7 +50,8 @@ inline constexpr std::string_view ImageTooLarge =
 }  // namespace msg
 
 // The frame every message of the reader is put into.
-inline constexpr std::string_view kMessageFrame = "Portable Graphics Network format handler error\r\n\r\n";
+inline constexpr std::string_view kMessageFrame =
+    "Portable Graphics Network format handler error\r\n\r\n";
 
 // Raises EPNGImageException with message in the frame above.
 [[noreturn]] void RaisePNGError(std::string_view message);

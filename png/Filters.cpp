@@ -36,7 +36,8 @@ template <size_t D>
 void Paeth(uint8_t* __restrict row, size_t n, const uint8_t* __restrict prior) {
     const size_t head = D < n ? D : n;
     for (size_t i = 0; i < head; ++i) row[i] = uint8_t(row[i] + prior[i]);  // left = upper left = 0
-    for (size_t i = D; i < n; ++i) row[i] = uint8_t(row[i] + PaethPredictor(row[i - D], prior[i], prior[i - D]));
+    for (size_t i = D; i < n; ++i)
+        row[i] = uint8_t(row[i] + PaethPredictor(row[i - D], prior[i], prior[i - D]));
 }
 
 void SubAny(uint8_t* row, size_t n, size_t d) {
@@ -144,7 +145,8 @@ size_t AveragePixels(uint8_t* row, size_t n, const uint8_t* prior) {
     return EachPixel<D>(n, [&](size_t i, auto room) {
         // pavgb rounds up; (left + up) / 2 truncates: take off the odd sums' extra one.
         const __m128i up = LoadBytes<D, decltype(room)::value>(prior + i);
-        const __m128i half = _mm_sub_epi8(_mm_avg_epu8(left, up), _mm_and_si128(_mm_xor_si128(left, up), one));
+        const __m128i half =
+            _mm_sub_epi8(_mm_avg_epu8(left, up), _mm_and_si128(_mm_xor_si128(left, up), one));
         left = _mm_add_epi8(LoadBytes<D, decltype(room)::value>(row + i), half);
         StoreBytes<D>(row + i, left);
     });
@@ -161,9 +163,10 @@ size_t PaethPixels(uint8_t* row, size_t n, const uint8_t* prior) {
         const __m128i pa = Abs16(toA), pb = Abs16(toB), pc = Abs16(_mm_add_epi16(toA, toB));
         const __m128i smallest = _mm_min_epi16(_mm_min_epi16(pa, pb), pc);
         // Ties go to left, then up.
-        const __m128i predicted =
-            Select(_mm_cmpeq_epi16(pa, smallest), left, Select(_mm_cmpeq_epi16(pb, smallest), up, upperLeft));
-        left = _mm_and_si128(_mm_add_epi16(LoadPixel<D, decltype(room)::value>(row + i), predicted), low);
+        const __m128i predicted = Select(_mm_cmpeq_epi16(pa, smallest), left,
+                                         Select(_mm_cmpeq_epi16(pb, smallest), up, upperLeft));
+        left = _mm_and_si128(_mm_add_epi16(LoadPixel<D, decltype(room)::value>(row + i), predicted),
+                             low);
         StorePixel<D>(row + i, left);
         upperLeft = up;
     });
@@ -182,10 +185,13 @@ void Reconstruct(uint8_t filterType, uint8_t* row, size_t n, const uint8_t* prio
             case 4: done = PaethPixels<D>(row, n, prior); break;
         }
         for (size_t i = done; i < n; ++i) {  // a tail shorter than a pixel
-            const int left = i >= D ? row[i - D] : 0, up = prior[i], upperLeft = i >= D ? prior[i - D] : 0;
-            row[i] = uint8_t(row[i] + (filterType == 1   ? left
-                                       : filterType == 3 ? (left + up) >> 1
-                                                         : PaethPredictor(uint8_t(left), uint8_t(up), uint8_t(upperLeft))));
+            const int left = i >= D ? row[i - D] : 0, up = prior[i],
+                      upperLeft = i >= D ? prior[i - D] : 0;
+            row[i] =
+                uint8_t(row[i] + (filterType == 1   ? left
+                                  : filterType == 3 ? (left + up) >> 1
+                                                    : PaethPredictor(uint8_t(left), uint8_t(up),
+                                                                     uint8_t(upperLeft))));
         }
         return;
     }
@@ -200,7 +206,8 @@ void Reconstruct(uint8_t filterType, uint8_t* row, size_t n, const uint8_t* prio
 
 }  // namespace
 
-void ReconstructRow(uint8_t filterType, uint8_t* row, size_t rowBytes, size_t distance, const uint8_t* prior) {
+void ReconstructRow(uint8_t filterType, uint8_t* row, size_t rowBytes, size_t distance,
+                    const uint8_t* prior) {
     if (filterType > 4) RaisePNGError(msg::UnknownFilterType);
     if (filterType == 0 || rowBytes == 0) return;
     switch (distance) {
@@ -229,7 +236,8 @@ void UnpackSamples(const uint8_t* source, uint8_t* destination, size_t count, ui
     size_t sourceBit = 0;  // bit offset of the next sample to take
     for (size_t i = 0; i < count; ++i) {
         if ((columnMask & (0x80u >> (i & 7))) == 0) continue;
-        const unsigned sample = (source[sourceBit >> 3] >> (8 - sourceBits - (sourceBit & 7))) & sourceMax;
+        const unsigned sample =
+            (source[sourceBit >> 3] >> (8 - sourceBits - (sourceBit & 7))) & sourceMax;
         sourceBit += static_cast<size_t>(sourceBits);
         // v * (2^d - 1) / (2^s - 1), rounded to the nearest integer.
         const unsigned value = (2 * sample * destinationMax + sourceMax) / (2 * sourceMax);

@@ -22,7 +22,8 @@ inline uint8_t PaethPredictor(uint8_t a, uint8_t b, uint8_t c) {
 // overlap; prior is the previous reconstructed scanline (all zero for the first one). distance
 // is the filter distance, the bytes of one complete pixel. A filter type above 4 raises the
 // unknown-filter failure.
-void ReconstructRow(uint8_t filterType, uint8_t* row, size_t rowBytes, size_t distance, const uint8_t* prior);
+void ReconstructRow(uint8_t filterType, uint8_t* row, size_t rowBytes, size_t distance,
+                    const uint8_t* prior);
 
 // Moves count pixel positions' worth of packed samples into packed pixels. source holds
 // sourceBits-bit samples of the positions selected by columnMask only (bit 7 stands for the

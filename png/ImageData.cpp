@@ -23,7 +23,8 @@ namespace {
 class RowBuffers {
 public:
     explicit RowBuffers(size_t size)
-        : current_(static_cast<uint8_t*>(std::calloc(size, 1))), prior_(static_cast<uint8_t*>(std::calloc(size, 1))) {
+        : current_(static_cast<uint8_t*>(std::calloc(size, 1))),
+          prior_(static_cast<uint8_t*>(std::calloc(size, 1))) {
         if (current_ == nullptr || prior_ == nullptr) {
             std::free(current_);
             std::free(prior_);
@@ -46,7 +47,9 @@ private:
     uint8_t* prior_;
 };
 
-const GammaTableType* TableOf(const TChunkGAMA* gamma) { return gamma ? &gamma->GammaTable() : nullptr; }
+const GammaTableType* TableOf(const TChunkGAMA* gamma) {
+    return gamma ? &gamma->GammaTable() : nullptr;
+}
 
 // The mended fault: a header whose bitmap or scanlines cannot be held fails before anything is
 // allocated, instead of exhausting memory or overflowing an int.
@@ -54,11 +57,13 @@ void CheckImageSize(const TChunkIHDR& header, uint64_t rowBytes, platform::Pixel
     const uint64_t width = header.Width();
     const uint64_t height = header.Height();
     constexpr uint64_t kMaxSide = INT32_MAX;
-    if (width > kMaxSide || height > kMaxSide || width * height > uint64_t(platform::Bitmap::kMaxPixels))
+    if (width > kMaxSide || height > kMaxSide ||
+        width * height > uint64_t(platform::Bitmap::kMaxPixels))
         RaisePNGError(msg::ImageTooLarge);
     // The bitmap and the two scanline buffers together, so that a tiny file cannot make the
     // decoder take more than that in all.
-    const uint64_t bitmapBytes = uint64_t{platform::Bitmap::StrideFor(static_cast<int>(width), format)} * height;
+    const uint64_t bitmapBytes =
+        uint64_t{platform::Bitmap::StrideFor(static_cast<int>(width), format)} * height;
     if (bitmapBytes + 2 * (rowBytes + 1) > kMaxBufferBytes) RaisePNGError(msg::ImageTooLarge);
 }
 
@@ -98,14 +103,16 @@ struct ScanlineDecoder {
         const size_t got = stream.Read(buffers.Current(), rowBytes + 1);
         complete = got == rowBytes + 1;
         if (got == 0) return false;
-        ReconstructRow(buffers.Current()[0], buffers.Current() + 1, rowBytes, pixelBytes, buffers.Prior() + 1);
+        ReconstructRow(buffers.Current()[0], buffers.Current() + 1, rowBytes, pixelBytes,
+                       buffers.Prior() + 1);
         return true;
     }
 
     void NonInterlaced(size_t rowBytes) {
         for (uint32_t y = 0; y < height && complete; ++y) {
             if (!Next(rowBytes)) break;
-            if (width != 0) converter.Row(image.ScanLine(static_cast<int>(y)), buffers.Current() + 1, rowBytes);
+            if (width != 0)
+                converter.Row(image.ScanLine(static_cast<int>(y)), buffers.Current() + 1, rowBytes);
             buffers.Swap();
         }
     }
@@ -119,8 +126,8 @@ struct ScanlineDecoder {
             std::memset(buffers.Prior(), 0, passRowBytes + 1);  // each pass starts from a zero row
             for (uint64_t y = pass.FirstRow; y < height && complete; y += pass.RowStep) {
                 if (!Next(passRowBytes)) break;
-                converter.PassRow(image.ScanLine(static_cast<int>(y)), buffers.Current() + 1, p, passRowBytes,
-                                  pass.ColumnStep, pass.FirstColumn);
+                converter.PassRow(image.ScanLine(static_cast<int>(y)), buffers.Current() + 1, p,
+                                  passRowBytes, pass.ColumnStep, pass.FirstColumn);
                 buffers.Swap();
             }
         }
@@ -152,7 +159,8 @@ size_t FilterDistance(uint8_t colorType, uint8_t bitDepth) {
     return 0;
 }
 
-platform::PixelFormat TargetPixelFormat(uint8_t colorType, uint8_t bitDepth, platform::PixelFormat current) {
+platform::PixelFormat TargetPixelFormat(uint8_t colorType, uint8_t bitDepth,
+                                        platform::PixelFormat current) {
     using platform::PixelFormat;
     switch (colorType) {
         case 0:
@@ -207,13 +215,16 @@ void TChunkIDAT::PrepareBitmap() {
     }
 }
 
-void TChunkIDAT::ConvertRow(uint8_t* bitmapRow, const uint8_t* row, const TChunkGAMA* gamma, size_t rowBytes) const {
+void TChunkIDAT::ConvertRow(uint8_t* bitmapRow, const uint8_t* row, const TChunkGAMA* gamma,
+                            size_t rowBytes) const {
     const TChunkIHDR& header = HeaderChunk();
-    RowConverter(header.ColorType(), header.BitDepth(), header.Width(), TableOf(gamma)).Row(bitmapRow, row, rowBytes);
+    RowConverter(header.ColorType(), header.BitDepth(), header.Width(), TableOf(gamma))
+        .Row(bitmapRow, row, rowBytes);
 }
 
-void TChunkIDAT::ConvertPassRow(uint8_t* bitmapRow, const uint8_t* row, const TChunkGAMA* gamma, int pass,
-                                size_t passRowBytes, uint32_t columnStep, uint32_t firstColumn) const {
+void TChunkIDAT::ConvertPassRow(uint8_t* bitmapRow, const uint8_t* row, const TChunkGAMA* gamma,
+                                int pass, size_t passRowBytes, uint32_t columnStep,
+                                uint32_t firstColumn) const {
     const TChunkIHDR& header = HeaderChunk();
     RowConverter(header.ColorType(), header.BitDepth(), header.Width(), TableOf(gamma))
         .PassRow(bitmapRow, row, pass, passRowBytes, columnStep, firstColumn);
@@ -228,8 +239,9 @@ void TChunkIDAT::AfterLoad() {
     const size_t pixelBytes = PixelBytes();
     const uint64_t rowBytes = RowBytes();  // an unknown colour type fails here
     TPNGImage& image = Image();
-    CheckImageSize(header, rowBytes,
-                   TargetPixelFormat(header.ColorType(), header.BitDepth(), image.GetPixelFormat()));
+    CheckImageSize(
+        header, rowBytes,
+        TargetPixelFormat(header.ColorType(), header.BitDepth(), image.GetPixelFormat()));
 
     RowBuffers buffers(static_cast<size_t>(rowBytes) + 1);
     PrepareBitmap();
@@ -238,8 +250,16 @@ void TChunkIDAT::AfterLoad() {
     image.SetWidth(static_cast<int>(width));
     image.SetHeight(static_cast<int>(height));
 
-    ScanlineDecoder decoder{stream, buffers, image, header.ColorType(), header.BitDepth(), width, height, pixelBytes,
-                            RowConverter(header.ColorType(), header.BitDepth(), width, TableOf(gamma))};
+    ScanlineDecoder decoder{
+        stream,
+        buffers,
+        image,
+        header.ColorType(),
+        header.BitDepth(),
+        width,
+        height,
+        pixelBytes,
+        RowConverter(header.ColorType(), header.BitDepth(), width, TableOf(gamma))};
     switch (header.InterlaceMethod()) {
         case 0: decoder.NonInterlaced(rowBytes); break;
         case 1: decoder.Adam7(); break;

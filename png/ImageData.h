@@ -15,7 +15,8 @@ uint64_t ScanlineBytes(uint8_t colorType, uint8_t bitDepth, uint64_t width);
 // The filter distance (bytes of one complete pixel); 0 for an unknown colour type.
 size_t FilterDistance(uint8_t colorType, uint8_t bitDepth);
 // The bitmap format for a header, or current where the table has no entry.
-platform::PixelFormat TargetPixelFormat(uint8_t colorType, uint8_t bitDepth, platform::PixelFormat current);
+platform::PixelFormat TargetPixelFormat(uint8_t colorType, uint8_t bitDepth,
+                                        platform::PixelFormat current);
 
 // The most memory a header may make the decoder take, bitmap and scanlines together: just
 // below 1 GiB.
@@ -32,7 +33,8 @@ public:
     size_t PixelBytes() const;
     // Sets the bitmap's pixel format and palette from the header.
     void PrepareBitmap();
-    void ConvertRow(uint8_t* bitmapRow, const uint8_t* row, const TChunkGAMA* gamma, size_t rowBytes) const;
+    void ConvertRow(uint8_t* bitmapRow, const uint8_t* row, const TChunkGAMA* gamma,
+                    size_t rowBytes) const;
     void ConvertPassRow(uint8_t* bitmapRow, const uint8_t* row, const TChunkGAMA* gamma, int pass,
                         size_t passRowBytes, uint32_t columnStep, uint32_t firstColumn) const;
 

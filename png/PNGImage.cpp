@@ -101,8 +101,9 @@ void TPNGImage::Assign(const platform::Bitmap& source) {
         for (int i = 0; i < png->Chunks().ChunkCount(); ++i) {
             const TChunk& from = png->Chunks().ChunkAt(i);
             const int entry = registry.IndexOfName(from.ChunkType());
-            TChunk& chunk = chunks_->AddChunk(entry >= 0 ? registry.EntryAt(entry).ChunkClass.Create(*chunks_)
-                                                         : std::make_unique<TChunk>(*chunks_));
+            TChunk& chunk =
+                chunks_->AddChunk(entry >= 0 ? registry.EntryAt(entry).ChunkClass.Create(*chunks_)
+                                             : std::make_unique<TChunk>(*chunks_));
             chunk.AssignChunk(from);
         }
     }

@@ -47,7 +47,8 @@ bool TZDecompressionStream::Refill() {
         zstream_.next_in = const_cast<uint8_t*>(memorySource_->Memory()) + position;
         memorySource_->Seek(static_cast<int64_t>(got), platform::SeekOrigin::Current);
     } else {
-        if (!buffer_) buffer_.reset(new uint8_t[kBufferSize]);  // only a source not in memory needs it
+        if (!buffer_)
+            buffer_.reset(new uint8_t[kBufferSize]);  // only a source not in memory needs it
         got = source_.Read(buffer_.get(), kBufferSize);
         zstream_.next_in = buffer_.get();
     }
@@ -78,14 +79,17 @@ size_t TZDecompressionStream::Read(void* buffer, size_t count) {
     return delivered;
 }
 
-size_t TZDecompressionStream::Write(const void*, size_t) { throw EZDecompressionError(kInvalidStreamOperation); }
+size_t TZDecompressionStream::Write(const void*, size_t) {
+    throw EZDecompressionError(kInvalidStreamOperation);
+}
 
 int64_t TZDecompressionStream::Seek(int64_t offset, platform::SeekOrigin origin) {
     if (offset == 0 && origin == platform::SeekOrigin::Beginning) {
         Restart();
         return 0;
     }
-    if (offset == 0 && origin == platform::SeekOrigin::Current) return static_cast<int64_t>(zstream_.total_out);
+    if (offset == 0 && origin == platform::SeekOrigin::Current)
+        return static_cast<int64_t>(zstream_.total_out);
     throw EZDecompressionError(kInvalidStreamOperation);
 }
 

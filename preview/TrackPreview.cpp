@@ -69,7 +69,8 @@ void ShowImage(const PreviewControls& c, TPNGImage& image, const std::string& pa
     bitmap.SetHeight(image.Height());
     bitmap.SetWidth(image.Width());
     // 1- and 4-bit images are matched to the platform's palette for their depth when drawn.
-    if (image.GetPixelFormat() == platform::PixelFormat::pf8bit) bitmap.SetPalette(image.GetPalette());
+    if (image.GetPixelFormat() == platform::PixelFormat::pf8bit)
+        bitmap.SetPalette(image.GetPalette());
 
     FitArea(view, platform::FloatDivide(image.Width(), image.Height()));
     view.GetCanvas().Draw(0, 0, image);

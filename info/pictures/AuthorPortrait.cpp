@@ -52,12 +52,14 @@ Colour Background(Vec2 p) {
 Colour PaintBody(Colour colour, Vec2 p) {
     const float shade = 0.7f + 0.4f * SmoothStep(760, 120, p.x) + 0.08f * (Noise(p * 0.02f) - 0.5f);
     colour = Paint(colour, kHoodie * shade, EllipseDistance(p - Vec2{424, 1090}, 470, 340));
-    colour = Paint(colour, Colour{0.86f, 0.86f, 0.83f} * shade, EllipseDistance(p - Vec2{424, 785}, 100, 52));
+    colour = Paint(colour, Colour{0.86f, 0.86f, 0.83f} * shade,
+                   EllipseDistance(p - Vec2{424, 785}, 100, 52));
     // The hood lies around the neck.
     const float hood = std::abs(EllipseDistance(p - Vec2{424, 775}, 158, 66)) - 20;
     colour = Paint(colour, kHoodie * (shade * 0.85f), std::max(hood, 735 - p.y));
     for (float x : {380.0f, 468.0f}) {
-        colour = Paint(colour, Colour{0.9f, 0.9f, 0.88f}, SegmentDistance(p, {x, 815}, {x + (x - 424) * 0.1f, 960}) - 4);
+        colour = Paint(colour, Colour{0.9f, 0.9f, 0.88f},
+                       SegmentDistance(p, {x, 815}, {x + (x - 424) * 0.1f, 960}) - 4);
     }
     return colour;
 }
@@ -65,7 +67,8 @@ Colour PaintBody(Colour colour, Vec2 p) {
 Colour PaintSkin(Colour colour, Vec2 p) {
     // The neck, in the shadow of the chin.
     const float neck = BoxDistance(p - Vec2{424, 690}, 80, 100, 40);
-    colour = Paint(colour, kSkin * (0.55f + 0.3f * SmoothStep(630, 760, p.y)), std::max(neck, 560 - p.y));
+    colour = Paint(colour, kSkin * (0.55f + 0.3f * SmoothStep(630, 760, p.y)),
+                   std::max(neck, 560 - p.y));
     for (float side : {-1.0f, 1.0f}) {
         const Vec2 ear{424 + side * 168, 470};
         colour = Paint(colour, kSkin * (side < 0 ? 0.9f : 0.7f), EllipseDistance(p - ear, 30, 52));
@@ -75,7 +78,8 @@ Colour PaintSkin(Colour colour, Vec2 p) {
     Colour face = kSkin * (0.5f + 0.6f * Lit(nx, ny));
     for (float side : {-1.0f, 1.0f}) {
         const Colour blush{0.95f, 0.52f, 0.48f, 0.22f};
-        face = Mix(face, blush, blush.a * SmoothStep(55, 0, Length(p - Vec2{424 + side * 88, 545})));
+        face =
+            Mix(face, blush, blush.a * SmoothStep(55, 0, Length(p - Vec2{424 + side * 88, 545})));
     }
     return Paint(colour, face, HeadDistance(q));
 }
@@ -92,10 +96,15 @@ Colour PaintHair(Colour colour, Vec2 p) {
 }
 
 Colour PaintEye(Colour colour, Vec2 p, Vec2 centre) {
-    const float lens = std::max(CircleDistance(p, centre + Vec2{0, 31}, 46), CircleDistance(p, centre - Vec2{0, 31}, 46));
-    colour = Paint(colour, Colour{0.95f, 0.94f, 0.92f} * (0.8f + 0.2f * SmoothStep(centre.y - 15, centre.y + 5, p.y)), lens);
+    const float lens = std::max(CircleDistance(p, centre + Vec2{0, 31}, 46),
+                                CircleDistance(p, centre - Vec2{0, 31}, 46));
+    colour = Paint(
+        colour,
+        Colour{0.95f, 0.94f, 0.92f} * (0.8f + 0.2f * SmoothStep(centre.y - 15, centre.y + 5, p.y)),
+        lens);
     const Vec2 iris = centre + Vec2{4, 1};
-    const Colour irisColour = Mix(Colour{0.45f, 0.36f, 0.18f}, Colour{0.22f, 0.15f, 0.08f}, Length(p - iris) / 15);
+    const Colour irisColour =
+        Mix(Colour{0.45f, 0.36f, 0.18f}, Colour{0.22f, 0.15f, 0.08f}, Length(p - iris) / 15);
     colour = Paint(colour, irisColour, std::max(CircleDistance(p, iris, 15), lens));
     colour = Paint(colour, Colour{0.04f, 0.03f, 0.03f}, CircleDistance(p, iris, 6.5f));
     colour = Paint(colour, Colour{1, 1, 1}, CircleDistance(p, iris + Vec2{-5, -5}, 3));
@@ -105,23 +114,31 @@ Colour PaintEye(Colour colour, Vec2 p, Vec2 centre) {
 
 Colour PaintFace(Colour colour, Vec2 p) {
     for (float side : {-1.0f, 1.0f}) {
-        const Vec2 inner{424 + side * 32, 392}, middle{424 + side * 79, 378}, outer{424 + side * 124, 394};
-        const float brow = std::min(SegmentDistance(p, inner, middle), SegmentDistance(p, middle, outer)) -
-                           (6 - 2 * SmoothStep(30, 125, std::abs(p.x - 424)));
+        const Vec2 inner{424 + side * 32, 392}, middle{424 + side * 79, 378},
+            outer{424 + side * 124, 394};
+        const float brow =
+            std::min(SegmentDistance(p, inner, middle), SegmentDistance(p, middle, outer)) -
+            (6 - 2 * SmoothStep(30, 125, std::abs(p.x - 424)));
         colour = Paint(colour, kHair * 0.9f, brow);
         colour = PaintEye(colour, p, {424 + side * 74, 450});
     }
     // The nose: a shadow on its far side, nostrils and a lit tip.
     const Colour shadow{0.45f, 0.25f, 0.18f, 0.22f};
-    colour = Mix(colour, shadow, shadow.a * SmoothStep(12, 0, SegmentDistance(p, {440, 470}, {450, 548})));
-    colour = Mix(colour, shadow, shadow.a * SmoothStep(16, 0, EllipseDistance(p - Vec2{426, 566}, 36, 10)));
+    colour = Mix(colour, shadow,
+                 shadow.a * SmoothStep(12, 0, SegmentDistance(p, {440, 470}, {450, 548})));
+    colour = Mix(colour, shadow,
+                 shadow.a * SmoothStep(16, 0, EllipseDistance(p - Vec2{426, 566}, 36, 10)));
     for (float x : {409.0f, 441.0f})
-        colour = Paint(colour, Colour{0.42f, 0.22f, 0.18f, 0.7f}, EllipseDistance(p - Vec2{x, 566}, 8, 4.5f));
-    colour = Mix(colour, Colour{1, 0.95f, 0.9f}, 0.2f * SmoothStep(14, 0, Length(p - Vec2{416, 546})));
+        colour = Paint(colour, Colour{0.42f, 0.22f, 0.18f, 0.7f},
+                       EllipseDistance(p - Vec2{x, 566}, 8, 4.5f));
+    colour =
+        Mix(colour, Colour{1, 0.95f, 0.9f}, 0.2f * SmoothStep(14, 0, Length(p - Vec2{416, 546})));
     // A smile.
     const Colour lip{0.74f, 0.42f, 0.40f, 0.45f};
-    colour = Mix(colour, lip, lip.a * SmoothStep(8, -4, EllipseDistance(p - Vec2{424, 638}, 26, 6)));
-    return Paint(colour, Colour{0.42f, 0.18f, 0.17f}, ArcDistance(p, {424, 560}, 72, 0.95f, 2.19f) - 3);
+    colour =
+        Mix(colour, lip, lip.a * SmoothStep(8, -4, EllipseDistance(p - Vec2{424, 638}, 26, 6)));
+    return Paint(colour, Colour{0.42f, 0.18f, 0.17f},
+                 ArcDistance(p, {424, 560}, 72, 0.95f, 2.19f) - 3);
 }
 
 Colour PaintGlasses(Colour colour, Vec2 p) {
@@ -130,9 +147,11 @@ Colour PaintGlasses(Colour colour, Vec2 p) {
         const Vec2 centre{424 + side * 74, 456};
         const float rim = BoxDistance(p - centre, 60, 43, 18);
         const Colour glare{1, 1, 1, 0.12f};
-        if (rim < 0 && std::abs((p.x - centre.x) + (p.y - centre.y) - 10) < 14) colour = Mix(colour, glare, glare.a);
-        frame = std::min({frame, std::abs(rim) - 3.5f,
-                          SegmentDistance(p, {424 + side * 134, 440}, {424 + side * 166, 452}) - 3});
+        if (rim < 0 && std::abs((p.x - centre.x) + (p.y - centre.y) - 10) < 14)
+            colour = Mix(colour, glare, glare.a);
+        frame =
+            std::min({frame, std::abs(rim) - 3.5f,
+                      SegmentDistance(p, {424 + side * 134, 440}, {424 + side * 166, 452}) - 3});
     }
     frame = std::min(frame, SegmentDistance(p, {412, 444}, {436, 444}) - 3.5f);
     return Paint(colour, kFrame, frame);

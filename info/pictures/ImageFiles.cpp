@@ -69,7 +69,8 @@ void WritePng(const Image& image, const std::string& path) {
     std::vector<uint8_t> header;
     AppendU32(header, uint32_t(image.Width()));
     AppendU32(header, uint32_t(image.Height()));
-    header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, no filters, no interlace
+    header.insert(header.end(),
+                  {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, no filters, no interlace
 
     std::vector<uint8_t> raw;
     for (int y = 0; y < image.Height(); ++y) {

@@ -23,7 +23,8 @@ Colour Shade(Vec2 p) {
     Colour road = Asphalt(p * 0.5f);
     // The start and finish line, chequered, at the bottom of the track.
     if (std::abs(q.x) < 5 && q.y > 0) {
-        const bool white = (int(std::floor((q.x + 5) / 5)) + int(std::floor((across + 20) / 5))) % 2 == 0;
+        const bool white =
+            (int(std::floor((q.x + 5) / 5)) + int(std::floor((across + 20) / 5))) % 2 == 0;
         road = white ? kKerbWhite : Colour{0.05f, 0.05f, 0.05f};
     }
     colour = Paint(colour, road, std::abs(across) - kHalfWidth);

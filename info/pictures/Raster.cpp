@@ -20,7 +20,8 @@ float Noise(Vec2 p) {
 
 void Image::Shade(const std::function<Colour(Vec2)>& shade) {
     for (int y = 0; y < height_; ++y)
-        for (int x = 0; x < width_; ++x) pixels_[size_t(y) * width_ + x] = shade({x + 0.5f, y + 0.5f});
+        for (int x = 0; x < width_; ++x)
+            pixels_[size_t(y) * width_ + x] = shade({x + 0.5f, y + 0.5f});
 }
 
 }  // namespace pictures

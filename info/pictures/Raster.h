@@ -53,7 +53,9 @@ inline Colour Paint(Colour base, Colour colour, float distance) {
     return Mix(base, colour, Coverage(distance) * colour.a);
 }
 
-inline float CircleDistance(Vec2 p, Vec2 centre, float radius) { return Length(p - centre) - radius; }
+inline float CircleDistance(Vec2 p, Vec2 centre, float radius) {
+    return Length(p - centre) - radius;
+}
 
 // A box of half size (hx, hy) centred at the origin, its corners rounded by radius.
 inline float BoxDistance(Vec2 p, float hx, float hy, float radius = 0) {
@@ -83,7 +85,8 @@ float Hash(int x, int y);
 
 class Image {
 public:
-    Image(int width, int height) : width_(width), height_(height), pixels_(size_t(width) * height) {}
+    Image(int width, int height)
+        : width_(width), height_(height), pixels_(size_t(width) * height) {}
 
     int Width() const { return width_; }
     int Height() const { return height_; }

@@ -75,8 +75,8 @@ uint8_t Palette::NearestIndex(Color color) const {
 }
 
 const PaletteHandle& DefaultPalette(PixelFormat format) {
-    static const PaletteHandle mono = std::make_shared<Palette>(
-        std::vector<PaletteEntry>{{0, 0, 0, 0}, {255, 255, 255, 0}});
+    static const PaletteHandle mono =
+        std::make_shared<Palette>(std::vector<PaletteEntry>{{0, 0, 0, 0}, {255, 255, 255, 0}});
     static const PaletteHandle system16 = std::make_shared<Palette>(SystemColors());
     static const PaletteHandle eightBit = std::make_shared<Palette>(EightBitColors());
     static const PaletteHandle none;
@@ -166,7 +166,8 @@ void Bitmap::SetSize(int width, int height) {
     // Where white is one byte value and rows have no padding, the blank is made white at once
     // instead of being cleared and then filled.
     const int whiteByte = WholeRowByte(width, kWhite);
-    Bitmap resized = Blank(width, height, format_, whiteByte < 0 ? 0 : static_cast<uint8_t>(whiteByte));
+    Bitmap resized =
+        Blank(width, height, format_, whiteByte < 0 ? 0 : static_cast<uint8_t>(whiteByte));
     if (whiteByte < 0) resized.FillRect(0, 0, width, height, kWhite);
     const int keepWidth = std::min(width, width_);
     const int keepHeight = std::min(height, height_);
@@ -192,7 +193,8 @@ int Bitmap::WholeRowByte(int width, Color color) const {
     const size_t bits = static_cast<size_t>(width) * BitsPerPixel(format_);
     if (bits != StrideFor(width, format_) * 8) return -1;  // padding stays zero
     if (format_ == PixelFormat::pf24bit)
-        return RedOf(color) == GreenOf(color) && GreenOf(color) == BlueOf(color) ? RedOf(color) : -1;
+        return RedOf(color) == GreenOf(color) && GreenOf(color) == BlueOf(color) ? RedOf(color)
+                                                                                 : -1;
     const uint8_t index = EffectivePalette().NearestIndex(color);
     switch (format_) {
         case PixelFormat::pf1bit: return (index & 1) ? 0xFF : 0x00;
@@ -207,7 +209,8 @@ void Bitmap::FillRect(int left, int top, int right, int bottom, Color color) {
     right = std::min(right, width_);
     bottom = std::min(bottom, height_);
     if (left >= right || top >= bottom) return;
-    const uint8_t index = format_ == PixelFormat::pf24bit ? 0 : EffectivePalette().NearestIndex(color);
+    const uint8_t index =
+        format_ == PixelFormat::pf24bit ? 0 : EffectivePalette().NearestIndex(color);
     for (int y = top; y < bottom; ++y) {
         uint8_t* row = ScanLine(y);
         if (format_ == PixelFormat::pf24bit) {
@@ -224,7 +227,9 @@ void Bitmap::FillRect(int left, int top, int right, int bottom, Color color) {
     }
 }
 
-void Bitmap::Draw(int x, int y, const Bitmap& source) { DrawPixels(x, y, source, source.Transparent); }
+void Bitmap::Draw(int x, int y, const Bitmap& source) {
+    DrawPixels(x, y, source, source.Transparent);
+}
 
 void Bitmap::DrawPixels(int x, int y, const Bitmap& source, bool skipTransparent) {
     const int left = std::max(x, 0);

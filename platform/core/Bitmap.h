@@ -92,7 +92,9 @@ public:
     bool Transparent = false;
 
     uint8_t* ScanLine(int y) { return pixels_.data() + static_cast<size_t>(y) * stride_; }
-    const uint8_t* ScanLine(int y) const { return pixels_.data() + static_cast<size_t>(y) * stride_; }
+    const uint8_t* ScanLine(int y) const {
+        return pixels_.data() + static_cast<size_t>(y) * stride_;
+    }
     size_t RowStride() const { return stride_; }
 
     Color PixelColor(int x, int y) const;

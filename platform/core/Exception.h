@@ -22,11 +22,11 @@ private:
     int helpContext_;
 };
 
-#define PLATFORM_EXCEPTION(Name, Base)                                              \
-    class Name : public Base {                                                     \
-    public:                                                                        \
-        using Base::Base;                                                          \
-        const char* ClassName() const noexcept override { return #Name; }         \
+#define PLATFORM_EXCEPTION(Name, Base)                                    \
+    class Name : public Base {                                            \
+    public:                                                               \
+        using Base::Base;                                                 \
+        const char* ClassName() const noexcept override { return #Name; } \
     }
 
 PLATFORM_EXCEPTION(EConvertError, Exception);

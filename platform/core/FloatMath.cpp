@@ -8,7 +8,8 @@ namespace platform {
 
 double FloatDivide(double dividend, double divisor) {
     if (divisor == 0.0) {
-        if (dividend == 0.0 || std::isnan(dividend)) throw EInvalidOp("Ungültige Gleitkommaoperation");
+        if (dividend == 0.0 || std::isnan(dividend))
+            throw EInvalidOp("Ungültige Gleitkommaoperation");
         throw EZeroDivide("Gleitkommadivision durch Null");
     }
     return dividend / divisor;

@@ -16,7 +16,8 @@ int64_t Stream::Size() {
 }
 
 void Stream::ReadBuffer(void* buffer, size_t count) {
-    if (count != 0 && Read(buffer, count) != count) throw EReadError("Fehler beim Lesen aus dem Stream");
+    if (count != 0 && Read(buffer, count) != count)
+        throw EReadError("Fehler beim Lesen aus dem Stream");
 }
 
 void Stream::WriteBuffer(const void* buffer, size_t count) {
@@ -43,7 +44,7 @@ size_t MemoryStream::Write(const void* buffer, size_t count) {
 int64_t MemoryStream::Seek(int64_t offset, SeekOrigin origin) {
     const int64_t base = origin == SeekOrigin::Beginning ? 0
                          : origin == SeekOrigin::Current ? static_cast<int64_t>(position_)
-                                                          : static_cast<int64_t>(bytes_.size());
+                                                         : static_cast<int64_t>(bytes_.size());
     position_ = static_cast<size_t>(std::max<int64_t>(0, base + offset));
     return static_cast<int64_t>(position_);
 }
@@ -96,7 +97,7 @@ size_t FileStream::Write(const void*, size_t) { return 0; }
 int64_t FileStream::Seek(int64_t offset, SeekOrigin origin) {
     const int whence = origin == SeekOrigin::Beginning ? SEEK_SET
                        : origin == SeekOrigin::Current ? SEEK_CUR
-                                                        : SEEK_END;
+                                                       : SEEK_END;
     if (std::fseek(file_, offset, whence) != 0) throw EStreamError(std::strerror(errno));
     return std::ftell(file_);
 }

@@ -10,7 +10,8 @@ QImage ToQImage(const Bitmap& bitmap) {
         for (int y = 0; y < height; ++y) {
             const uint8_t* from = bitmap.ScanLine(y);
             auto* to = reinterpret_cast<QRgb*>(image.scanLine(y));
-            for (int x = 0; x < width; ++x) to[x] = qRgb(from[3 * x + 2], from[3 * x + 1], from[3 * x]);
+            for (int x = 0; x < width; ++x)
+                to[x] = qRgb(from[3 * x + 2], from[3 * x + 1], from[3 * x]);
         }
         return image;
     }
@@ -18,7 +19,8 @@ QImage ToQImage(const Bitmap& bitmap) {
     QImage image(width, height, QImage::Format_Indexed8);
     const Palette& palette = bitmap.EffectivePalette();
     QList<QRgb> colors;
-    for (const PaletteEntry& entry : palette.Entries()) colors.append(qRgb(entry.Red, entry.Green, entry.Blue));
+    for (const PaletteEntry& entry : palette.Entries())
+        colors.append(qRgb(entry.Red, entry.Green, entry.Blue));
     while (colors.size() < 256) colors.append(qRgb(0, 0, 0));
     colors.resize(256);
     image.setColorTable(colors);

@@ -17,9 +17,8 @@ namespace platform {
 // A start that fails prints one line on stderr and returns false.
 class DesktopShell : public Shell {
 public:
-    bool Open(const std::string& operation, const std::string& file,
-              const std::string& parameters, const std::string& directory,
-              int showCommand) override;
+    bool Open(const std::string& operation, const std::string& file, const std::string& parameters,
+              const std::string& directory, int showCommand) override;
 };
 
 }  // namespace platform

@@ -86,7 +86,8 @@ TEST_F(AboutBox, EveryControlSitsAtItsPlaceWithItsCaption) {
         {box.OKButton, &box, {238, 386, 65, 26}, "OK"},
     };
     for (const Expected& expected : controls) {
-        SCOPED_TRACE(expected.caption.toStdString() + " " + expected.control->metaObject()->className());
+        SCOPED_TRACE(expected.caption.toStdString() + " " +
+                     expected.control->metaObject()->className());
         EXPECT_EQ(expected.control->parentWidget(), expected.parent);
         QRect geometry = expected.geometry;
         if (expected.width == kCaptions) geometry.setWidth(expected.control->sizeHint().width());
@@ -108,7 +109,8 @@ TEST_F(AboutBox, ShowsBothPicturesStretchedToTheirViews) {
         platform::ImageView* view;
         int width, height;
     };
-    for (const auto& [view, width, height] : {Expected{box.ProgramIcon, 320, 240}, Expected{box.Image1, 848, 1026}}) {
+    for (const auto& [view, width, height] :
+         {Expected{box.ProgramIcon, 320, 240}, Expected{box.Image1, 848, 1026}}) {
         ASSERT_TRUE(view->HasPicture());
         EXPECT_TRUE(view->Stretch());
         EXPECT_EQ(view->PictureBitmap().Width(), width);
@@ -171,7 +173,8 @@ TEST_F(AboutBox, OKButtonHasTheFocusAtFirstAndTabVisitsTheHelpTextAndTheButtons)
     ShowActive();
     EXPECT_EQ(QApplication::focusWidget(), box.OKButton);
     EXPECT_TRUE(box.OKButton->isDefault());
-    const QWidget* tabOrder[] = {box.Memo_Help, box.Button_EMail, box.Button_Homepage, box.OKButton};
+    const QWidget* tabOrder[] = {box.Memo_Help, box.Button_EMail, box.Button_Homepage,
+                                 box.OKButton};
     for (const QWidget* next : tabOrder) {
         Press(Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), next);
@@ -182,7 +185,8 @@ TEST_F(AboutBox, OKButtonHasTheFocusAtFirstAndTabVisitsTheHelpTextAndTheButtons)
 
 TEST_F(AboutBox, EscapeClosesNothing) {
     ShowActive();
-    for (QWidget* focused : {static_cast<QWidget*>(box.OKButton), static_cast<QWidget*>(box.Memo_Help)}) {
+    for (QWidget* focused :
+         {static_cast<QWidget*>(box.OKButton), static_cast<QWidget*>(box.Memo_Help)}) {
         focused->setFocus();
         Press(Qt::Key_Escape);
         EXPECT_TRUE(box.isVisible());
@@ -203,7 +207,8 @@ TEST_F(AboutBox, EnterPressesTheFocusedButtonAndNothingInTheHelpText) {
     };
     for (const Case& c : cases) {
         for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
-            SCOPED_TRACE(c.focused->metaObject()->className() + std::string(" ") + Caption(c.focused).toStdString());
+            SCOPED_TRACE(c.focused->metaObject()->className() + std::string(" ") +
+                         Caption(c.focused).toStdString());
             ShowActive();
             c.focused->setFocus();
             shell.requests.clear();

@@ -52,13 +52,15 @@ protected:
     Lines lines;
 };
 
-bool StartsWith(const std::string& line, const std::string& prefix) { return line.rfind(prefix, 0) == 0; }
+bool StartsWith(const std::string& line, const std::string& prefix) {
+    return line.rfind(prefix, 0) == 0;
+}
 
 TEST_F(HelpText, HasTwoHundredAndTwoLines) { EXPECT_EQ(lines.size(), 202u); }
 
 TEST_F(HelpText, RuleLinesFrameTheTitleAndTheFourSectionHeadingsInOrder) {
-    const std::string headings[] = {"Rovalt Editor Starter (by Tarnek):", "1. Help", "2. FAQs", "3. Support",
-                                    "4. Comments"};
+    const std::string headings[] = {"Rovalt Editor Starter (by Tarnek):", "1. Help", "2. FAQs",
+                                    "3. Support", "4. Comments"};
     size_t previous = 0;
     for (const std::string& heading : headings) {
         const size_t at = Framed(heading);
@@ -75,7 +77,8 @@ TEST_F(HelpText, RuleLinesFrameTheTitleAndTheFourSectionHeadingsInOrder) {
 
 TEST_F(HelpText, ListsTheContentsAndSectionOnesSubSections) {
     const Lines lists[] = {
-        {"Contents:", "1. Help", "2. Frequently Asked Questions (FAQs)", "3. Support", "4. Comments"},
+        {"Contents:", "1. Help", "2. Frequently Asked Questions (FAQs)", "3. Support",
+         "4. Comments"},
         {"1.1 Rovalt Editor Starter", "- 1.1.1 Track Properties", "- 1.1.2 Editor Properties",
          "- 1.1.3 Rovalt Location", "- 1.1.4 Track Preview", "- 1.1.5 Control Options"},
         {"- How do I create a new track?", "- How do i open/modify an existing track?"},
@@ -90,16 +93,20 @@ TEST_F(HelpText, SubSectionsGiveDescriptionLinesThenItemsWithTheirExplanations) 
         Lines items;
     };
     const SubSection subSections[] = {
-        {"1.1.1 Track Properties", {".Insert here: Track Name, Width and Height"},
+        {"1.1.1 Track Properties",
+         {".Insert here: Track Name, Width and Height"},
          {"- Open Track", "- Name", "- Edit Track File", "- Width / Height"}},
         {"1.1.2 Editor Properties",
-         {".Insert here: Options of Window Mode", ".(Fullscreen or windowed with absolute sizes)", ".and the track scale"},
+         {".Insert here: Options of Window Mode", ".(Fullscreen or windowed with absolute sizes)",
+          ".and the track scale"},
          {"- Fullscreen", "- Width / Height", "- Scale"}},
         {"1.1.3 Rovalt Location", {".Set here: Location of your Rovalt folder"}, {"- Search"}},
-        {"1.1.4 Track Preview", {".Shows information about a loaded track pattern file (PNG-Format)"},
+        {"1.1.4 Track Preview",
+         {".Shows information about a loaded track pattern file (PNG-Format)"},
          {"- Image", "- Width / Height", "- No Image"}},
         {"1.1.5 Control Options",
-         {".Here you can get help, create/open a track, close the program", ".or start the game Rovalt"},
+         {".Here you can get help, create/open a track, close the program",
+          ".or start the game Rovalt"},
          {"- Help", "- Create Track / Open Track", "- Exit", "- Start Rovalt"}},
     };
     size_t previous = 0;
@@ -110,10 +117,12 @@ TEST_F(HelpText, SubSectionsGiveDescriptionLinesThenItemsWithTheirExplanations) 
         previous = at;
         const Lines block = Block(at + 1);
         ASSERT_GT(block.size(), expected.descriptions.size());
-        EXPECT_EQ(Lines(block.begin(), block.begin() + long(expected.descriptions.size())), expected.descriptions);
+        EXPECT_EQ(Lines(block.begin(), block.begin() + long(expected.descriptions.size())),
+                  expected.descriptions);
         Lines items;
         bool explained = true;
-        for (auto line = block.begin() + long(expected.descriptions.size()); line != block.end(); ++line) {
+        for (auto line = block.begin() + long(expected.descriptions.size()); line != block.end();
+             ++line) {
             if (StartsWith(*line, "  - ")) {
                 explained = true;
             } else {
@@ -133,16 +142,19 @@ TEST_F(HelpText, AnswersBothQuestionsInNumberedSteps) {
         std::string text;
         int steps;
     };
-    const Question questions[] = {{"How do I create a new track?", 5}, {"How do i open/modify an existing track?", 6}};
+    const Question questions[] = {{"How do I create a new track?", 5},
+                                  {"How do i open/modify an existing track?", 6}};
     for (const Question& question : questions) {
         SCOPED_TRACE(question.text);
         const size_t at = Only(question.text);
         EXPECT_EQ(lines[at - 1], "Question:");
         EXPECT_EQ(lines[at + 1], "Answer:");
         int step = 0;
-        for (size_t i = at + 2; i < lines.size() && lines[i] != "Question:" && lines[i] != kRule; ++i) {
+        for (size_t i = at + 2; i < lines.size() && lines[i] != "Question:" && lines[i] != kRule;
+             ++i) {
             if (StartsWith(lines[i], "Step ")) {
-                EXPECT_TRUE(StartsWith(lines[i], "Step " + std::to_string(++step) + ":")) << lines[i];
+                EXPECT_TRUE(StartsWith(lines[i], "Step " + std::to_string(++step) + ":"))
+                    << lines[i];
             }
         }
         EXPECT_EQ(step, question.steps);
@@ -151,12 +163,15 @@ TEST_F(HelpText, AnswersBothQuestionsInNumberedSteps) {
 
 TEST_F(HelpText, SecondAnswerRepeatsStepsTwoToFiveOfTheFirstAsStepsThreeToSix) {
     const auto body = [&](int question, int step) {
-        size_t at = Only(question == 1 ? "How do I create a new track?" : "How do i open/modify an existing track?");
+        size_t at = Only(question == 1 ? "How do I create a new track?"
+                                       : "How do i open/modify an existing track?");
         while (!StartsWith(lines[at], "Step " + std::to_string(step) + ":")) ++at;
         const Lines block = Block(at);
-        return std::make_pair(block.front().substr(block.front().find(':')), Lines(block.begin() + 1, block.end()));
+        return std::make_pair(block.front().substr(block.front().find(':')),
+                              Lines(block.begin() + 1, block.end()));
     };
-    for (int step = 2; step <= 5; ++step) EXPECT_EQ(body(2, step + 1), body(1, step)) << "step " << step;
+    for (int step = 2; step <= 5; ++step)
+        EXPECT_EQ(body(2, step + 1), body(1, step)) << "step " << step;
 }
 
 TEST_F(HelpText, CarriesTheQuotedSentences) {
@@ -167,14 +182,20 @@ TEST_F(HelpText, CarriesTheQuotedSentences) {
     };
     for (const std::string& line : wholeLines) Only(line);
     const std::string phrases[] = {
-        "(usually tracks\\Author\\AuthorTag_trackname)", "(default is 640x400)", "(default is 640x480)",
-        "(default is 1.0)", "(The Rovalt.exe should be in the choosed folder)",
-        "(for testing tracks or just for playing...)", "\"readme-editor.txt\"", "\"Homepage\"", "\"E-Mail\"",
+        "(usually tracks\\Author\\AuthorTag_trackname)",
+        "(default is 640x400)",
+        "(default is 640x480)",
+        "(default is 1.0)",
+        "(The Rovalt.exe should be in the choosed folder)",
+        "(for testing tracks or just for playing...)",
+        "\"readme-editor.txt\"",
+        "\"Homepage\"",
+        "\"E-Mail\"",
     };
     for (const std::string& phrase : phrases)
-        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
-                                [&](const std::string& line) { return line.find(phrase) != std::string::npos; }))
-            << phrase;
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find(phrase) != std::string::npos;
+        })) << phrase;
 }
 
 TEST_F(HelpText, EndsWithTheAuthorsThanks) {
@@ -182,13 +203,16 @@ TEST_F(HelpText, EndsWithTheAuthorsThanks) {
     const Lines note = Block(noteStart);
     ASSERT_GE(note.size(), 2u);
     EXPECT_EQ(noteStart + note.size(), lines.size()) << "the note is the last block";
-    EXPECT_TRUE(std::any_of(note.end() - 2, note.end(),
-                            [](const std::string& line) { return line.find("thanks") != std::string::npos; }));
+    EXPECT_TRUE(std::any_of(note.end() - 2, note.end(), [](const std::string& line) {
+        return line.find("thanks") != std::string::npos;
+    }));
 }
 
 TEST_F(HelpText, IsPlainAsciiWithoutTrailingBlanks) {
     for (const std::string& line : lines) {
-        EXPECT_TRUE(std::all_of(line.begin(), line.end(), [](char c) { return c >= ' ' && c <= '~'; })) << line;
+        EXPECT_TRUE(std::all_of(line.begin(), line.end(), [](char c) {
+            return c >= ' ' && c <= '~';
+        })) << line;
         EXPECT_TRUE(line.empty() || line.back() != ' ') << line;
     }
 }

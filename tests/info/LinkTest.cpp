@@ -19,7 +19,8 @@ TEST(LINK_TEST_SUITE, HintsNameTheAddressesTheButtonsOpen) {
               "Opens your standard mail program with the parameter " EXPECTED_SUPPORT_ADDRESS
               " (you have to be online!)");
     EXPECT_EQ(box.Button_Homepage->toolTip().toStdString(),
-              "Opens your standard browser with the location " EXPECTED_HOMEPAGE_ADDRESS " (you have to be online!)");
+              "Opens your standard browser with the location " EXPECTED_HOMEPAGE_ADDRESS
+              " (you have to be online!)");
 }
 
 TEST(LINK_TEST_SUITE, EachClickAsksTheShellToOpenTheAddress) {

@@ -61,11 +61,11 @@ TEST(Pictures, TruncatedOrDamagedDataFailsWithAClearError) {
         std::fill(damagedHeader.begin() + 2, damagedHeader.begin() + 64, 0xFF);
         const std::vector<unsigned char> notAJpeg = {'G', 'I', 'F', '8', '9', 'a', 0, 0};
         const std::vector<std::span<const unsigned char>> broken = {
-            {},                                // nothing at all
-            whole.first(2),                    // the start marker alone
-            whole.first(300),                  // inside the headers
-            whole.first(whole.size() / 2),     // half of the image data
-            whole.first(whole.size() - 2),     // all but the end marker
+            {},                             // nothing at all
+            whole.first(2),                 // the start marker alone
+            whole.first(300),               // inside the headers
+            whole.first(whole.size() / 2),  // half of the image data
+            whole.first(whole.size() - 2),  // all but the end marker
             damagedHeader,
             notAJpeg,
         };
@@ -76,7 +76,8 @@ TEST(Pictures, TruncatedOrDamagedDataFailsWithAClearError) {
                 ADD_FAILURE() << "decoded";
             } catch (const EJPEGError& error) {
                 EXPECT_EQ(std::string(error.ClassName()), "EJPEGError");
-                EXPECT_TRUE(error.Message().starts_with("The JPEG picture cannot be decoded: ")) << error.Message();
+                EXPECT_TRUE(error.Message().starts_with("The JPEG picture cannot be decoded: "))
+                    << error.Message();
                 EXPECT_GT(error.Message().size(), 40u) << "libjpeg's reason follows";
             }
         }

@@ -31,14 +31,16 @@ T Read(const std::vector<char>& file, size_t offset) {
 
 // The descriptions of the notes with this owner and type in the file's note sections, as
 // `readelf -n` lists them.
-std::vector<std::string> Notes(const std::vector<char>& file, std::string_view owner, uint32_t type) {
+std::vector<std::string> Notes(const std::vector<char>& file, std::string_view owner,
+                               uint32_t type) {
     std::vector<std::string> found;
     const auto header = Read<Elf64_Ehdr>(file, 0);
     for (size_t i = 0; i < header.e_shnum; ++i) {
         const auto section = Read<Elf64_Shdr>(file, header.e_shoff + i * header.e_shentsize);
         if (section.sh_type != SHT_NOTE) continue;
         if (section.sh_addralign != 4 && section.sh_addralign != 8)
-            throw std::runtime_error("a note section aligned to " + std::to_string(section.sh_addralign) +
+            throw std::runtime_error("a note section aligned to " +
+                                     std::to_string(section.sh_addralign) +
                                      " bytes, which readelf takes for corrupt");
         for (size_t at = section.sh_offset; at < section.sh_offset + section.sh_size;) {
             const auto note = Read<Elf64_Nhdr>(file, at);
@@ -72,7 +74,8 @@ TEST(VersionRecord, IsInTheBuiltProgramWithItsFixedPartAndStringTable) {
     ASSERT_EQ(std::memcmp(file.data(), ELFMAG, SELFMAG), 0);
     ASSERT_EQ(file[EI_CLASS], ELFCLASS64);
 
-    const std::vector<std::string> notes = Notes(file, info::VersionNoteOwner, info::VersionNoteType);
+    const std::vector<std::string> notes =
+        Notes(file, info::VersionNoteOwner, info::VersionNoteType);
     ASSERT_EQ(notes.size(), 1u) << "one version record in " << program;
     const Fields expected = {
         {"FixedFileVersion", "1.3.1.9"},

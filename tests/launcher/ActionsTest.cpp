@@ -113,7 +113,8 @@ TEST_F(LaunchTest, TrackOpenFlows) {
         std::string name;
         bool exists;
     } cases[] = {
-        {"inside the location", game.Path("tracks/Author/AuthorTag_loop.trk"), "tracks/Author/AuthorTag_loop", true},
+        {"inside the location", game.Path("tracks/Author/AuthorTag_loop.trk"),
+         "tracks/Author/AuthorTag_loop", true},
         {"location in other letter case", upper + "/Loop.trk", upper + "/Loop", false},
         {"outside the location", "/elsewhere/tracks/Loop.trk", "/elsewhere/tracks/Loop", false},
         {"capital ending", game.Path("Loop.TRK"), "Loop.TRK", false},

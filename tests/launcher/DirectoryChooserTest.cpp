@@ -16,7 +16,8 @@ using platform::DirectoryChooser;
 
 namespace {
 
-constexpr platform::SelectDirOptions kCreateOptions{.AllowCreate = true, .Prompt = true, .PerformCreate = true};
+constexpr platform::SelectDirOptions kCreateOptions{
+    .AllowCreate = true, .Prompt = true, .PerformCreate = true};
 
 // The user's part in the chooser, once it is shown.
 void InChooser(std::function<void(DirectoryChooser&)> action) {
@@ -84,7 +85,8 @@ TEST_F(DirectoryChooserTest, ConfirmAFolderPickedFromTheList) {
     InChooser([](DirectoryChooser& chooser) {
         QListWidget& folders = chooser.Folders();
         QListWidgetItem* tracks = folders.findItems("tracks", Qt::MatchExactly).front();
-        QTest::mouseClick(folders.viewport(), Qt::LeftButton, {}, folders.visualItemRect(tracks).center());
+        QTest::mouseClick(folders.viewport(), Qt::LeftButton, {},
+                          folders.visualItemRect(tracks).center());
         QTest::keyClick(&folders, Qt::Key_Return);
         EXPECT_EQ(Items(chooser.Folders()), QStringList{".."});
         QTest::mouseClick(&chooser.OkButton(), Qt::LeftButton);
@@ -124,7 +126,8 @@ TEST_F(DirectoryChooserTest, CreateWithParentsAfterThePrompt) {
         QTest::mouseClick(&chooser.OkButton(), Qt::LeftButton);
     });
     EXPECT_TRUE(platform::SelectDirectory(directory, kCreateOptions, 1000));
-    EXPECT_EQ(prompt.toStdString(), "Das Verzeichnis " + wanted + " existiert nicht. Soll es erstellt werden?");
+    EXPECT_EQ(prompt.toStdString(),
+              "Das Verzeichnis " + wanted + " existiert nicht. Soll es erstellt werden?");
     EXPECT_EQ(directory, wanted);
     EXPECT_TRUE(fs::is_directory(wanted));
 }
@@ -195,7 +198,8 @@ TEST_F(DirectoryChooserTest, TheOpenFileDialog) {
         folder = box.directory().absolutePath();
         suffix = box.defaultSuffix();
         QTest::keyClicks(box.findChild<QLineEdit*>("fileNameEdit"), "New");  // no such file yet
-        QTest::mouseClick(box.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open), Qt::LeftButton);
+        QTest::mouseClick(box.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open),
+                          Qt::LeftButton);
     });
     ASSERT_TRUE(dialogs.Execute(dialog));
     EXPECT_EQ(filters, QStringList{"Rovalt Track File (*.trk)"});

@@ -22,7 +22,8 @@ TEST(ErrorBoxTextTest, FullStopAfterACharacterThatSortsAfterTheFullStop) {
         {"Ends in an umlaut ü", "Ends in an umlaut ü."},
         {"Already ends.", "Already ends."},
         {"Exclaims!", "Exclaims!"},
-        {"Portable Graphics Network format handler error (CRC)", "Portable Graphics Network format handler error (CRC)"},
+        {"Portable Graphics Network format handler error (CRC)",
+         "Portable Graphics Network format handler error (CRC)"},
         {"Ends in a blank ", "Ends in a blank "},
         {"Ends in a hyphen-", "Ends in a hyphen-"},
         {"", ""},
@@ -43,7 +44,8 @@ TEST(ErrorBoxTest, ModalCriticalBoxTitledWithTheApplicationTitle) {
         buttons = box.buttons().size();
         QTest::mouseClick(box.button(QMessageBox::Ok), Qt::LeftButton);
     });
-    platform::HandleException(application, platform::EConvertError("'' ist kein gültiger Integerwert"));
+    platform::HandleException(application,
+                              platform::EConvertError("'' ist kein gültiger Integerwert"));
 
     EXPECT_EQ(title, "Rovalt Editor Starter");
     EXPECT_EQ(text, "'' ist kein gültiger Integerwert.");

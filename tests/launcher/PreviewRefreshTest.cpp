@@ -20,7 +20,8 @@ Bytes DamagedPng() {
 std::string Text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 const std::string kCorruptMessage =
-    "Portable Graphics Network format handler error\r\n\r\nCan't read the PNG image, it has corrupted data. ";
+    "Portable Graphics Network format handler error\r\n\r\nCan't read the PNG image, it has "
+    "corrupted data. ";
 
 }  // namespace
 
@@ -28,7 +29,8 @@ TEST_F(FormTest, ADamagedPatternAtStartUpIsReportedAndTheWindowStillOpens) {
     game.AddFile("Rovalt.exe");
     game.AddFile("Unnamed-pat.png", Text(DamagedPng()));
     Start();
-    EXPECT_EQ(errors.shown, std::vector<std::string>{kCorruptMessage});  // ends in a blank: no full stop
+    EXPECT_EQ(errors.shown,
+              std::vector<std::string>{kCorruptMessage});  // ends in a blank: no full stop
     EXPECT_TRUE(Form().Button_Create.isEnabled());
     EXPECT_TRUE(Form().Button_Test.isEnabled());
     EXPECT_EQ(Form().Edit_Location.text().toStdString(), game.Path());

@@ -28,8 +28,8 @@ TEST_F(SizeCheckTest, SizeTable) {
         {"199", false, nullptr},
         {"2001", false, nullptr},
         {" 640", true, nullptr},
-        {"$10", false, nullptr},          // 16
-        {"0x7FFFFFFF", false, nullptr},   // the largest whole number
+        {"$10", false, nullptr},         // 16
+        {"0x7FFFFFFF", false, nullptr},  // the largest whole number
         {"-640", false, nullptr},
         {"640 ", true, "'640 ' ist kein gültiger Integerwert."},
         {"", true, "'' ist kein gültiger Integerwert."},
@@ -134,8 +134,10 @@ TEST_F(NameCheckTest, TrackFileTable) {
         {"Track.TRK", "Track.TRK.trk", "Track.TRK.trk", true},
         {"Track.TRK", "Track.TRK.trk", "Track.TRK", false},
         {"a.tr.trkk", "a.trk.trk", "a.trk.trk", true},
-        {"tracks/Author/AuthorTag_loop", "tracks/Author/AuthorTag_loop.trk", "tracks/Author/AuthorTag_loop.trk", true},
-        {"tracks\\Author\\AuthorTag_loop", "tracks\\Author\\AuthorTag_loop.trk", "tracks/Author/AuthorTag_loop.trk", true},
+        {"tracks/Author/AuthorTag_loop", "tracks/Author/AuthorTag_loop.trk",
+         "tracks/Author/AuthorTag_loop.trk", true},
+        {"tracks\\Author\\AuthorTag_loop", "tracks\\Author\\AuthorTag_loop.trk",
+         "tracks/Author/AuthorTag_loop.trk", true},
         {"Folder", "Folder.trk", "Folder.trk/", false},
         {"", ".trk", ".trk", true},
         {"  ", "  .trk", nullptr, false},
@@ -204,7 +206,8 @@ TEST_F(FormTest, CreateRuleOverTheThreeFlags) {
     for (const bool location : {false, true})
         for (const bool sizes : {false, true})
             for (const bool name : {false, true}) {
-                SCOPED_TRACE(::testing::Message() << "location " << location << ", sizes " << sizes << ", name " << name);
+                SCOPED_TRACE(::testing::Message() << "location " << location << ", sizes " << sizes
+                                                  << ", name " << name);
                 GameFolder folder;
                 if (location) folder.AddFile("Rovalt.exe");
                 folder.AddFile("Unnamed.trk");  // the track's existence plays no part
@@ -223,7 +226,8 @@ TEST_F(FormTest, ALaterCheckEnablesCreateWhileASizeBoxIsEmpty) {
     ReplaceText(form.Combo_Screen_Width, "");
     ASSERT_EQ(errors.shown.size(), 1u);
     game.AddFile("Rovalt.exe");
-    dialogs.folders.push_back([](std::string&) { return false; });  // Cancel re-runs the location check
+    dialogs.folders.push_back(
+        [](std::string&) { return false; });  // Cancel re-runs the location check
 
     QTest::mouseClick(&form.Button_Set, Qt::LeftButton);
     EXPECT_TRUE(form.Button_Create.isEnabled());

@@ -132,6 +132,7 @@ TEST_F(StartUpTest, ImageAreaKeepsItsLimits) {
 TEST_F(StartUpTest, ControlsSitAtTheirPlaces) {
     game.AddFile("Rovalt.exe");
     TForm1& f = Start();
+    // clang-format off
     const struct {
         const char* name;
         const QWidget& control;
@@ -176,6 +177,7 @@ TEST_F(StartUpTest, ControlsSitAtTheirPlaces) {
         {"Button_Exit", f.Button_Exit, f.GroupBox_Buttons, "Exit", {232, 24, 105, 21}, true},
         {"Button_Test", f.Button_Test, f.GroupBox_Buttons, "Start Rovalt", {344, 24, 329, 21}, true},
     };
+    // clang-format on
     for (const auto& c : controls) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.control.parentWidget(), &c.parent);
@@ -202,11 +204,11 @@ TEST_F(StartUpTest, ControlsSitAtTheirPlaces) {
 
 TEST_F(StartUpTest, SizeAndScaleLists) {
     TForm1& form = Start();
-    const QStringList sizes = {
-        "200",  "240",  "300",  "320",  "340",  "400",  "480",  "500",  "560",  "600",
-        "640",  "680",  "700",  "720",  "800",  "880",  "900",  "960",  "1000", "1020",
-        "1040", "1100", "1120", "1280", "1300", "1360", "1400", "1440", "1500", "1520",
-        "1600", "1680", "1700", "1700", "1760", "1800", "1840", "1900", "1920", "2000"};
+    const QStringList sizes = {"200",  "240",  "300",  "320",  "340",  "400",  "480",  "500",
+                               "560",  "600",  "640",  "680",  "700",  "720",  "800",  "880",
+                               "900",  "960",  "1000", "1020", "1040", "1100", "1120", "1280",
+                               "1300", "1360", "1400", "1440", "1500", "1520", "1600", "1680",
+                               "1700", "1700", "1760", "1800", "1840", "1900", "1920", "2000"};
     for (const QComboBox* combo : {&form.Combo_Screen_Width, &form.Combo_Screen_Height,
                                    &form.Combo_Track_Width, &form.Combo_Track_Height}) {
         QStringList items;
@@ -231,11 +233,13 @@ TEST_F(StartUpTest, HintsAreStoredButNotShown) {
     TForm1& form = Start();
     EXPECT_EQ(form.toolTip(), "Rovalt Editor Starter by Tarnek");
     EXPECT_EQ(form.Button_Create.toolTip(), "Creates / Opens the choosed track");
-    EXPECT_EQ(form.StaticText_Editor_Scale.toolTip(), "Track Scale Factor (don't infect the actual track sizes");
+    EXPECT_EQ(form.StaticText_Editor_Scale.toolTip(),
+              "Track Scale Factor (don't infect the actual track sizes");
     EXPECT_EQ(form.Label_Width.toolTip(), "Track Width");
 
     form.show();
-    for (QWidget* control : std::initializer_list<QWidget*>{&form, &form.Button_Create, form.Combo_Scale.lineEdit()}) {
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{&form, &form.Button_Create, form.Combo_Scale.lineEdit()}) {
         QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), control->mapToGlobal(QPoint(2, 2)));
         QApplication::sendEvent(control, &help);
         EXPECT_FALSE(QToolTip::isVisible());

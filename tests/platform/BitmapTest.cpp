@@ -22,8 +22,8 @@ Bitmap Filled(PixelFormat format, int width, int height, Color color) {
 }  // namespace
 
 TEST(Bitmap, GrowingKeepsTheOverlapAndTurnsTheNewAreaWhite) {
-    for (PixelFormat format : {PixelFormat::pf1bit, PixelFormat::pf4bit, PixelFormat::pf8bit,
-                               PixelFormat::pf24bit}) {
+    for (PixelFormat format :
+         {PixelFormat::pf1bit, PixelFormat::pf4bit, PixelFormat::pf8bit, PixelFormat::pf24bit}) {
         Bitmap bitmap = Filled(format, 3, 2, RGB(0, 0, 0));
         bitmap.SetHeight(4);
         bitmap.SetWidth(11);
@@ -38,8 +38,10 @@ TEST(Bitmap, GrowingKeepsTheOverlapAndTurnsTheNewAreaWhite) {
 
 // Rows without padding are made white at once; the result is the same as filling them.
 TEST(Bitmap, GrowingToRowsWithoutPaddingTurnsTheNewAreaWhiteToo) {
-    const std::pair<PixelFormat, int> cases[] = {{PixelFormat::pf1bit, 32}, {PixelFormat::pf4bit, 8},
-                                                 {PixelFormat::pf8bit, 4}, {PixelFormat::pf24bit, 4}};
+    const std::pair<PixelFormat, int> cases[] = {{PixelFormat::pf1bit, 32},
+                                                 {PixelFormat::pf4bit, 8},
+                                                 {PixelFormat::pf8bit, 4},
+                                                 {PixelFormat::pf24bit, 4}};
     for (auto [format, width] : cases) {
         Bitmap bitmap = Filled(format, 2, 1, RGB(0, 0, 0));
         bitmap.SetSize(width, 3);

@@ -21,7 +21,14 @@ TEST(Round, HalvesGoToTheEvenNeighbour) {
     const struct {
         double value;
         int rounded;
-    } cases[] = {{62.5, 62}, {37.5, 38}, {0.5, 0}, {1.5, 2}, {-2.5, -2}, {122.50000000000001, 123},
-                 {101.49999999999999, 101}, {2.4, 2}, {2.6, 3}};
+    } cases[] = {{62.5, 62},
+                 {37.5, 38},
+                 {0.5, 0},
+                 {1.5, 2},
+                 {-2.5, -2},
+                 {122.50000000000001, 123},
+                 {101.49999999999999, 101},
+                 {2.4, 2},
+                 {2.6, 3}};
     for (const auto& c : cases) EXPECT_EQ(Round(c.value), c.rounded) << c.value;
 }

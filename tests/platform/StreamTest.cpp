@@ -33,7 +33,8 @@ TEST(MemoryStream, SetSizeCutsOrExtendsAndKeepsThePosition) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(stream.Memory()), stream.Length()), "abc");
     EXPECT_EQ(stream.Position(), 6);
     stream.SetSize(5);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(stream.Memory()), stream.Length()), std::string("abc\0\0", 5));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(stream.Memory()), stream.Length()),
+              std::string("abc\0\0", 5));
 }
 
 TEST(MemoryStream, CopyFromTakesExactlyTheCountOrFails) {

@@ -12,17 +12,27 @@ TEST(StrToInt, ConvertsWhatTheStrictConversionAccepts) {
         const char* text;
         int value;
     } cases[] = {
-        {"640", 640},         {"  640", 640},     {"+7", 7},           {"-200", -200},
-        {"$10", 16},          {"x1f", 31},        {"X1F", 31},         {"0x7FFFFFFF", 2147483647},
-        {"-2147483648", INT32_MIN}, {"-$80000000", INT32_MIN}, {"007", 7},
+        {"640", 640},
+        {"  640", 640},
+        {"+7", 7},
+        {"-200", -200},
+        {"$10", 16},
+        {"x1f", 31},
+        {"X1F", 31},
+        {"0x7FFFFFFF", 2147483647},
+        {"-2147483648", INT32_MIN},
+        {"-$80000000", INT32_MIN},
+        {"007", 7},
     };
     for (const auto& c : cases) EXPECT_EQ(StrToInt(c.text), c.value) << '"' << c.text << '"';
 }
 
 TEST(StrToInt, RejectsEverythingElseWithTheTextInTheMessage) {
-    const char* rejected[] = {"",     "640 ",      "abc",  " ",   "-",          "$",
-                              "0x",   "1e3",       "6 40", "\t1", "2147483648", "-2147483649",
-                              "$80000000", "0x100000000", "12345678901234567890", "++1"};
+    const char* rejected[] = {
+        "",           "640 ",        "abc",       " ",           "-",
+        "$",          "0x",          "1e3",       "6 40",        "\t1",
+        "2147483648", "-2147483649", "$80000000", "0x100000000", "12345678901234567890",
+        "++1"};
     for (const char* text : rejected) {
         try {
             StrToInt(text);

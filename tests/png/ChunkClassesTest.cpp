@@ -19,7 +19,8 @@ Bytes PaletteImage(uint8_t bitDepth, const Bytes& palette, const Bytes& between 
 }
 
 std::vector<platform::PaletteEntry> EntriesOf(const TPNGImage& image) {
-    return image.GetPalette() ? image.GetPalette()->Entries() : std::vector<platform::PaletteEntry>{};
+    return image.GetPalette() ? image.GetPalette()->Entries()
+                              : std::vector<platform::PaletteEntry>{};
 }
 
 // --- Header ------------------------------------------------------------------------------------
@@ -134,7 +135,8 @@ TEST(GammaTable, IsTheIdentityFor45455) {
 
 TEST(GammaTable, BrightensFor100000) {
     const GammaTableType table = ComputeGammaTable(100000);
-    const std::pair<int, int> values[] = {{0, 0}, {1, 21}, {16, 72}, {64, 136}, {128, 186}, {192, 224}, {254, 255}, {255, 255}};
+    const std::pair<int, int> values[] = {{0, 0},     {1, 21},    {16, 72},   {64, 136},
+                                          {128, 186}, {192, 224}, {254, 255}, {255, 255}};
     for (auto [in, out] : values) EXPECT_EQ(table[size_t(in)], out) << in;
 }
 
@@ -174,14 +176,16 @@ TEST(TChunkTRNS, TruecolourAtBitDepth8TakesTheLowBytes) {
 
 TEST(TChunkTRNS, TruecolourAtBitDepth16TakesTheHighBytes) {
     TPNGImage image;
-    Load(image, SimplePng(Ihdr(1, 1, 16, 2), {0, 1, 2, 3, 4, 5, 6}, Chunk("tRNS", {255, 0, 0, 0, 0, 0})));
+    Load(image,
+         SimplePng(Ihdr(1, 1, 16, 2), {0, 1, 2, 3, 4, 5, 6}, Chunk("tRNS", {255, 0, 0, 0, 0, 0})));
     EXPECT_TRUE(image.Transparent);
     EXPECT_EQ(image.TransparentColor, platform::RGB(255, 0, 0));
 }
 
 TEST(TChunkTRNS, GammaIsNotAppliedToTheTransparentColour) {
     TPNGImage image;
-    Load(image, SimplePng(Ihdr(1, 1, 8, 2), {0, 1, 2, 3}, Concat({Gama(100000), Chunk("tRNS", {0, 128, 0, 1, 0, 2})})));
+    Load(image, SimplePng(Ihdr(1, 1, 8, 2), {0, 1, 2, 3},
+                          Concat({Gama(100000), Chunk("tRNS", {0, 128, 0, 1, 0, 2})})));
     EXPECT_EQ(image.TransparentColor, platform::RGB(128, 1, 2));
 }
 
@@ -211,9 +215,10 @@ TEST(TChunkTRNS, AskingForAColourOfANonTruecolourImageFails) {
     TPNGImage image;
     Load(image, PaletteImage(8, Plte({1, 2, 3}), Chunk("tRNS", {0, 255, 0, 0, 0, 0})));
     const auto& trns = static_cast<const TChunkTRNS&>(image.Chunks().ChunkAt(1));
-    EXPECT_TRUE(RaisesPng([&] { trns.TransparentRGB(); },
-                          "Can not get transparency information because the current image color type is not RGB "
-                          "(value 3)"));
+    EXPECT_TRUE(RaisesPng(
+        [&] { trns.TransparentRGB(); },
+        "Can not get transparency information because the current image color type is not RGB "
+        "(value 3)"));
 }
 
 // --- Text and end ------------------------------------------------------------------------------

@@ -1,4 +1,5 @@
-// The stream and its chunks: signature, chunk framing and CRC, the chunk list, the registry, the load sequence.
+// The stream and its chunks: signature, chunk framing and CRC, the chunk list, the registry, the
+// load sequence.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -28,7 +29,9 @@ TEST(ChunkCrc, TableHoldsTheStandardValues) {
     EXPECT_EQ(CrcTable()[255], 0x2D02EF8Du);
 }
 
-TEST(ChunkCrc, EndChunkWithoutData) { EXPECT_EQ(ChunkCRC(MakeChunkName("IEND"), nullptr, 0), 0xAE426082u); }
+TEST(ChunkCrc, EndChunkWithoutData) {
+    EXPECT_EQ(ChunkCRC(MakeChunkName("IEND"), nullptr, 0), 0xAE426082u);
+}
 
 // Every length and alignment up to 300 bytes (table steps, the 64-byte folding and their
 // tails), and a large block, against zlib's CRC-32.
@@ -43,9 +46,11 @@ TEST(ChunkCrc, MatchesZlibForEveryLengthAndAlignment) {
     };
     for (size_t offset = 0; offset < 4; ++offset)
         for (size_t length = 0; length <= 300; ++length)
-            ASSERT_EQ(ChunkCRC(type, data.data() + offset, length), expected(data.data() + offset, length))
+            ASSERT_EQ(ChunkCRC(type, data.data() + offset, length),
+                      expected(data.data() + offset, length))
                 << offset << ' ' << length;
-    EXPECT_EQ(ChunkCRC(type, data.data() + 1, data.size() - 1), expected(data.data() + 1, data.size() - 1));
+    EXPECT_EQ(ChunkCRC(type, data.data() + 1, data.size() - 1),
+              expected(data.data() + 1, data.size() - 1));
 }
 
 // --- Messages ----------------------------------------------------------------------------------
@@ -178,9 +183,10 @@ TEST(TChunkList, MovesAndRemovesChunks) {
 
 TEST(TChunkList, RemovingAChunkOfAnotherListFails) {
     TPNGImage image, other;
-    EXPECT_TRUE(RaisesPng([&] { image.Chunks().RemoveChunk(other.Chunks().ChunkAt(0)); },
-                          "The especified chunk is not inside the chunk list containing the method being used. "
-                          "The funcion could not be completed."));
+    EXPECT_TRUE(RaisesPng(
+        [&] { image.Chunks().RemoveChunk(other.Chunks().ChunkAt(0)); },
+        "The especified chunk is not inside the chunk list containing the method being used. "
+        "The funcion could not be completed."));
     EXPECT_EQ(other.Chunks().ChunkCount(), 3);
 }
 
@@ -202,7 +208,9 @@ TEST(TChunk, AssignChunkCopiesDataAndType) {
     source.Data().Write("abc", 3);
     TChunk& target = image.Chunks().AddNewChunk<TChunkTEXT>();
     target.AssignChunk(source);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(target.Data().Memory()), target.Data().Length()), "abc");
+    EXPECT_EQ(
+        std::string(reinterpret_cast<const char*>(target.Data().Memory()), target.Data().Length()),
+        "abc");
     EXPECT_EQ(std::string(target.ChunkType().data(), 4), "tIME");
 }
 
@@ -210,10 +218,11 @@ TEST(TChunk, AssignChunkCopiesDataAndType) {
 
 TEST(LoadFromStream, ReadsEveryChunkInStreamOrder) {
     TPNGImage image;
-    Load(image, Concat({kSignature, Ihdr(2, 2, 8, 0), Chunk("tIME", {1, 2, 3, 4, 5, 6, 7}), Idat(kGreyRows),
-                        Chunk("tEXt", {'a', 0, 'b'}), Iend()}));
+    Load(image, Concat({kSignature, Ihdr(2, 2, 8, 0), Chunk("tIME", {1, 2, 3, 4, 5, 6, 7}),
+                        Idat(kGreyRows), Chunk("tEXt", {'a', 0, 'b'}), Iend()}));
     EXPECT_EQ(ChunkTypes(image), "IHDR,tIME,IDAT,tEXt,IEND");
-    EXPECT_EQ(ClassOf(image.Chunks().ChunkAt(1)), typeid(TChunk));  // unregistered ancillary: plain chunk
+    EXPECT_EQ(ClassOf(image.Chunks().ChunkAt(1)),
+              typeid(TChunk));  // unregistered ancillary: plain chunk
     EXPECT_EQ(image.Width(), 2);
     EXPECT_EQ(image.PixelIndexAt(1, 1), 40);
 }
@@ -236,42 +245,60 @@ class InvalidSignature : public ::testing::TestWithParam<SignatureCase> {};
 
 TEST_P(InvalidSignature, FailsWithTheHeaderMessage) {
     TPNGImage image;
-    EXPECT_TRUE(RaisesPng([&] { Load(image, GetParam().bytes); },
-                          "Invalid Portable Graphics Network image, it has an invalid file header."));
+    EXPECT_TRUE(
+        RaisesPng([&] { Load(image, GetParam().bytes); },
+                  "Invalid Portable Graphics Network image, it has an invalid file header."));
     EXPECT_EQ(image.Chunks().ChunkCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Signatures, InvalidSignature,
-    ::testing::Values(SignatureCase{"Empty", {}}, SignatureCase{"SevenBytes", {137, 80, 78, 71, 13, 10, 26}},
-                      SignatureCase{"LastByteWrong", Concat({Bytes{137, 80, 78, 71, 13, 10, 26, 11}, Iend()})},
-                      SignatureCase{"FirstByteWrong", Concat({Bytes{138, 80, 78, 71, 13, 10, 26, 10}, Iend()})},
-                      SignatureCase{"LowerCase", Concat({Bytes{137, 'p', 'n', 'g', 13, 10, 26, 10}, Iend()})}),
+    ::testing::Values(
+        SignatureCase{"Empty", {}}, SignatureCase{"SevenBytes", {137, 80, 78, 71, 13, 10, 26}},
+        SignatureCase{"LastByteWrong", Concat({Bytes{137, 80, 78, 71, 13, 10, 26, 11}, Iend()})},
+        SignatureCase{"FirstByteWrong", Concat({Bytes{138, 80, 78, 71, 13, 10, 26, 10}, Iend()})},
+        SignatureCase{"LowerCase", Concat({Bytes{137, 'p', 'n', 'g', 13, 10, 26, 10}, Iend()})}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LoadFromStream, SignatureAndEndOnlyFailsWithTheHeaderChunkMessage) {
     TPNGImage image;
-    EXPECT_TRUE(RaisesPng([&] { Load(image, Concat({kSignature, Iend()})); },
-                          "This PNG image is invalid, the IHDR chunk is either not present or it isn't the first "
-                          "chunk."));
+    EXPECT_TRUE(RaisesPng(
+        [&] {
+            Load(image, Concat({kSignature, Iend()}));
+        },
+        "This PNG image is invalid, the IHDR chunk is either not present or it isn't the first "
+        "chunk."));
     EXPECT_EQ(ChunkTypes(image), "IEND");
 }
 
 TEST(LoadFromStream, HeaderAfterATextChunkIsNoticedAfterReading) {
     TPNGImage image;
     EXPECT_TRUE(RaisesPng(
-        [&] { Load(image, Concat({kSignature, Chunk("tEXt", {'k', 0}), Ihdr(2, 2, 8, 0), Idat(kGreyRows), Iend()})); },
-        "This PNG image is invalid, the IHDR chunk is either not present or it isn't the first chunk."));
+        [&] {
+            Load(image, Concat({kSignature, Chunk("tEXt", {'k', 0}), Ihdr(2, 2, 8, 0),
+                                Idat(kGreyRows), Iend()}));
+        },
+        "This PNG image is invalid, the IHDR chunk is either not present or it isn't the first "
+        "chunk."));
     EXPECT_EQ(ChunkTypes(image), "tEXt,IHDR,IDAT,IEND");  // everything was read first
 }
 
 TEST(LoadFromStream, WithoutImageDataFails) {
     TPNGImage image;
-    const std::string_view text = "The current image being loaded has no data and could not be loaded.";
-    EXPECT_TRUE(RaisesPng([&] { Load(image, Concat({kSignature, Ihdr(2, 2, 8, 0), Iend()})); }, text));
+    const std::string_view text =
+        "The current image being loaded has no data and could not be loaded.";
+    EXPECT_TRUE(RaisesPng(
+        [&] {
+            Load(image, Concat({kSignature, Ihdr(2, 2, 8, 0), Iend()}));
+        },
+        text));
     // The image-data type with a lower-case first letter is an unregistered ancillary chunk.
     EXPECT_TRUE(RaisesPng(
-        [&] { Load(image, Concat({kSignature, Ihdr(2, 2, 8, 0), Chunk("iDAT", Compress(kGreyRows)), Iend()})); }, text));
+        [&] {
+            Load(image, Concat({kSignature, Ihdr(2, 2, 8, 0), Chunk("iDAT", Compress(kGreyRows)),
+                                Iend()}));
+        },
+        text));
     EXPECT_EQ(ChunkTypes(image), "IHDR,iDAT,IEND");
     EXPECT_EQ(ClassOf(image.Chunks().ChunkAt(1)), typeid(TChunk));
 }
@@ -279,10 +306,12 @@ TEST(LoadFromStream, WithoutImageDataFails) {
 TEST(LoadFromStream, UnknownCriticalChunkFailsBeforeItsCrcIsRead) {
     TPNGImage image;
     platform::MemoryStream stream;
-    Fill(stream, Concat({kSignature, Ihdr(2, 2, 8, 0), ChunkWithCrc("ABCD", {1, 2, 3}, 0), Idat(kGreyRows), Iend()}));
-    EXPECT_TRUE(RaisesPng([&] { image.LoadFromStream(stream); },
-                          "The currently being loaded image contains critical(s) chunk(s) not reconized by the "
-                          "decoder."));
+    Fill(stream, Concat({kSignature, Ihdr(2, 2, 8, 0), ChunkWithCrc("ABCD", {1, 2, 3}, 0),
+                         Idat(kGreyRows), Iend()}));
+    EXPECT_TRUE(RaisesPng(
+        [&] { image.LoadFromStream(stream); },
+        "The currently being loaded image contains critical(s) chunk(s) not reconized by the "
+        "decoder."));
     EXPECT_EQ(stream.Position(), 8 + 25 + 8);  // just after the type
     EXPECT_EQ(ChunkTypes(image), "IHDR");
 }
@@ -310,8 +339,8 @@ TEST(LoadFromStream, GathersAllImageDataIntoTheFirstImageDataChunk) {
     const Bytes b(compressed.begin() + 3, compressed.begin() + 7);
     const Bytes c(compressed.begin() + 7, compressed.end());
     TPNGImage image;
-    Load(image, Concat({kSignature, Ihdr(2, 2, 8, 0), Chunk("IDAT", a), Chunk("tEXt", {'k', 0}), Chunk("IDAT", b),
-                        Chunk("IDAT", c), Iend()}));
+    Load(image, Concat({kSignature, Ihdr(2, 2, 8, 0), Chunk("IDAT", a), Chunk("tEXt", {'k', 0}),
+                        Chunk("IDAT", b), Chunk("IDAT", c), Iend()}));
     EXPECT_EQ(ChunkTypes(image), "IHDR,IDAT,tEXt,IEND");
     const platform::MemoryStream& data = image.Chunks().ChunkAt(1).Data();
     EXPECT_EQ(Bytes(data.Memory(), data.Memory() + data.Length()), compressed);
@@ -343,7 +372,8 @@ TEST(LoadFromStream, ChangedDataOrCrcByteFailsWithTheCorruptedDataMessage) {
         Bytes broken = png;
         broken[offset] ^= 0x01;
         TPNGImage image;
-        EXPECT_TRUE(RaisesPng([&] { Load(image, broken); }, "Can't read the PNG image, it has corrupted data. "))
+        EXPECT_TRUE(RaisesPng([&] { Load(image, broken); },
+                              "Can't read the PNG image, it has corrupted data. "))
             << offset;
         EXPECT_EQ(image.Chunks().ChunkCount(), 0) << offset;  // the chunk being read is not filed
     }
@@ -366,8 +396,9 @@ TEST(LoadFromStream, StreamEndingInsideAFrameFieldFailsWithTheCorruptedDataMessa
 TEST(LoadFromStream, StreamEndingInsideTheDataRaisesTheStreamsReadError) {
     const Bytes png = GreyImage();
     TPNGImage image;
-    EXPECT_TRUE(Raises<platform::EReadError>([&] { Load(image, Bytes(png.begin(), png.begin() + 8 + 8 + 5)); },
-                                             "Fehler beim Lesen aus dem Stream"));
+    EXPECT_TRUE(Raises<platform::EReadError>(
+        [&] { Load(image, Bytes(png.begin(), png.begin() + 8 + 8 + 5)); },
+        "Fehler beim Lesen aus dem Stream"));
 }
 
 // Choice taken: a Length of 2^31 or more fails before any data is read, even on a stream that
@@ -380,7 +411,8 @@ TEST(LoadFromStream, LengthOf2To31OrMoreFailsBeforeReadingData) {
         platform::MemoryStream stream;
         Fill(stream, png);
         TPNGImage image;
-        EXPECT_TRUE(RaisesPng([&] { image.LoadFromStream(stream); }, "Can't read the PNG image, it has corrupted data. "));
+        EXPECT_TRUE(RaisesPng([&] { image.LoadFromStream(stream); },
+                              "Can't read the PNG image, it has corrupted data. "));
         EXPECT_EQ(stream.Position(), 16);
     }
 }
@@ -414,7 +446,8 @@ TEST(LoadFromStream, LoadingTwiceKeepsOnlyTheSecondStreamsChunks) {
 }
 
 TEST(LoadFromStream, FailedLoadKeepsTheChunksFiledBeforeTheFailure) {
-    const Bytes png = Concat({kSignature, Ihdr(2, 2, 8, 0), Chunk("tIME", {1}), ChunkWithCrc("tEXt", {'a', 0}, 1)});
+    const Bytes png = Concat(
+        {kSignature, Ihdr(2, 2, 8, 0), Chunk("tIME", {1}), ChunkWithCrc("tEXt", {'a', 0}, 1)});
     TPNGImage image;
     Load(image, GreyImage());
     EXPECT_THROW(Load(image, png), EPNGImageException);
@@ -433,7 +466,8 @@ TEST(LoadFromFile, MissingFileRaisesTheOpenError) {
 
 TEST(Assign, CopiesChunksThroughTheRegistryAndThePicture) {
     TPNGImage source;
-    Load(source, SimplePng(Ihdr(2, 2, 8, 0), kGreyRows, Concat({Gama(100000), Chunk("tIME", {9})})));
+    Load(source,
+         SimplePng(Ihdr(2, 2, 8, 0), kGreyRows, Concat({Gama(100000), Chunk("tIME", {9})})));
     TPNGImage copy;
     copy.Assign(source);
     EXPECT_EQ(ChunkTypes(copy), "IHDR,gAMA,tIME,IDAT,IEND");

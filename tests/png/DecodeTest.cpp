@@ -22,7 +22,8 @@ using namespace pngtest;
 using platform::PixelFormat;
 using platform::RGB;
 
-const std::string_view kUnknownFilter = "The image could not be loaded because it uses an unknown set of filter types.";
+const std::string_view kUnknownFilter =
+    "The image could not be loaded because it uses an unknown set of filter types.";
 
 // --- Paeth and filters as tables -----------------------------------------------------------------
 
@@ -32,11 +33,11 @@ struct PaethCase {
 
 TEST(PaethPredictor, Table) {
     const PaethCase cases[] = {
-        {5, 5, 3, 5},        // pa and pb tie at 2: left
-        {1, 4, 2, 4},        // pb and pc tie at 1, below pa: up
-        {0, 0, 0, 0},       {10, 20, 30, 10}, {30, 20, 10, 30}, {10, 30, 20, 20},
-        {200, 100, 150, 150},  // pc smallest: upper left
-        {255, 255, 0, 255}, {0, 255, 255, 0}, {255, 0, 255, 0},
+        {5, 5, 3, 5},  // pa and pb tie at 2: left
+        {1, 4, 2, 4},  // pb and pc tie at 1, below pa: up
+        {0, 0, 0, 0},       {10, 20, 30, 10},     {30, 20, 10, 30},
+        {10, 30, 20, 20},   {200, 100, 150, 150},  // pc smallest: upper left
+        {255, 255, 0, 255}, {0, 255, 255, 0},     {255, 0, 255, 0},
     };
     for (const PaethCase& c : cases)
         EXPECT_EQ(PaethPredictor(c.left, c.up, c.upperLeft), c.expected)
@@ -64,9 +65,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FilterCase{"None", 0, 1, {1, 2, 3}, {9, 9, 9}, {1, 2, 3}},
         FilterCase{"Sub", 1, 1, {1, 2, 3, 250}, {9, 9, 9, 9}, {1, 3, 6, 0}},
-        FilterCase{"SubDistance3", 1, 3, {1, 2, 3, 4, 5, 6}, {0, 0, 0, 0, 0, 0}, {1, 2, 3, 5, 7, 9}},
+        FilterCase{
+            "SubDistance3", 1, 3, {1, 2, 3, 4, 5, 6}, {0, 0, 0, 0, 0, 0}, {1, 2, 3, 5, 7, 9}},
         // 16-bit greyscale: every byte adds the byte two positions to its left.
-        FilterCase{"SubGrey16", 1, 2, {0x12, 0x34, 1, 1, 2, 2}, {0, 0, 0, 0, 0, 0}, {0x12, 0x34, 0x13, 0x35, 0x15, 0x37}},
+        FilterCase{"SubGrey16",
+                   1,
+                   2,
+                   {0x12, 0x34, 1, 1, 2, 2},
+                   {0, 0, 0, 0, 0, 0},
+                   {0x12, 0x34, 0x13, 0x35, 0x15, 0x37}},
         FilterCase{"Up", 2, 1, {1, 2, 255}, {10, 20, 2}, {11, 22, 1}},
         FilterCase{"UpFirstRow", 2, 3, {1, 2, 3}, {0, 0, 0}, {1, 2, 3}},
         FilterCase{"Average", 3, 1, {1, 2, 3}, {10, 20, 30}, {6, 15, 25}},
@@ -74,14 +81,26 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"AverageNoWrap", 3, 1, {200, 0}, {0, 100}, {200, 150}},
         // On the first row Average adds half of the left neighbour, truncated.
         FilterCase{"AverageFirstRow", 3, 1, {7, 1, 1}, {0, 0, 0}, {7, 4, 3}},
-        FilterCase{"AverageDistance4", 3, 4, {8, 8, 8, 8, 1, 1, 1, 1}, {2, 4, 6, 8, 0, 0, 0, 0}, {9, 10, 11, 12, 5, 6, 6, 7}},
+        FilterCase{"AverageDistance4",
+                   3,
+                   4,
+                   {8, 8, 8, 8, 1, 1, 1, 1},
+                   {2, 4, 6, 8, 0, 0, 0, 0},
+                   {9, 10, 11, 12, 5, 6, 6, 7}},
         FilterCase{"Paeth", 4, 1, {5, 0, 0}, {3, 5, 4}, {8, 8, 8}},
         // On the first row Paeth acts as Sub.
         FilterCase{"PaethFirstRow", 4, 1, {1, 2, 3}, {0, 0, 0}, {1, 3, 6}},
-        FilterCase{"PaethDistance3", 4, 3, {1, 2, 3, 1, 1, 1}, {10, 20, 30, 40, 50, 60}, {11, 22, 33, 41, 51, 61}},
+        FilterCase{"PaethDistance3",
+                   4,
+                   3,
+                   {1, 2, 3, 1, 1, 1},
+                   {10, 20, 30, 40, 50, 60},
+                   {11, 22, 33, 41, 51, 61}},
         // Distances the fast paths do not cover take the general loop.
-        FilterCase{"SubDistance5", 1, 5, {1, 2, 3, 4, 5, 6}, {0, 0, 0, 0, 0, 0}, {1, 2, 3, 4, 5, 7}},
-        FilterCase{"PaethDistance5", 4, 5, {1, 0, 0, 0, 0, 1}, {0, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 2}},
+        FilterCase{
+            "SubDistance5", 1, 5, {1, 2, 3, 4, 5, 6}, {0, 0, 0, 0, 0, 0}, {1, 2, 3, 4, 5, 7}},
+        FilterCase{
+            "PaethDistance5", 4, 5, {1, 0, 0, 0, 0, 1}, {0, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 2}},
         // A filter distance of 0 (colour type 2 at bit depth 1): left is the byte itself.
         FilterCase{"SubDistance0", 1, 0, {1, 2, 3}, {0, 0, 0}, {2, 4, 6}},
         FilterCase{"EmptyRow", 4, 3, {}, {}, {}}),
@@ -91,13 +110,15 @@ INSTANTIATE_TEST_SUITE_P(
 // formulas written plainly, for every filter, distance and many row sizes.
 Bytes ReconstructPlainly(uint8_t filterType, Bytes row, const Bytes& prior, size_t d) {
     for (size_t i = 0; i < row.size(); ++i) {
-        const int left = i >= d ? row[i - d] : 0, up = prior[i], upperLeft = i >= d ? prior[i - d] : 0;
+        const int left = i >= d ? row[i - d] : 0, up = prior[i],
+                  upperLeft = i >= d ? prior[i - d] : 0;
         int add = 0;
         if (filterType == 1) add = left;
         if (filterType == 2) add = up;
         if (filterType == 3) add = (left + up) / 2;
         if (filterType == 4) {
-            const int p = left + up - upperLeft, pa = std::abs(p - left), pb = std::abs(p - up), pc = std::abs(p - upperLeft);
+            const int p = left + up - upperLeft, pa = std::abs(p - left), pb = std::abs(p - up),
+                      pc = std::abs(p - upperLeft);
             add = pa <= pb && pa <= pc ? left : pb <= pc ? up : upperLeft;
         }
         row[i] = uint8_t(row[i] + add);
@@ -115,7 +136,8 @@ TEST(ReconstructRow, MatchesTheFormulaForEveryFilterDistanceAndLength) {
                 for (uint8_t& b : prior) b = uint8_t(random());
                 const Bytes expected = ReconstructPlainly(filterType, row, prior, d);
                 ReconstructRow(filterType, row.data(), n, d, prior.data());
-                ASSERT_EQ(row, expected) << "distance " << d << " length " << n << " filter " << int(filterType);
+                ASSERT_EQ(row, expected)
+                    << "distance " << d << " length " << n << " filter " << int(filterType);
             }
 }
 
@@ -123,7 +145,9 @@ TEST(ReconstructRow, FilterTypeAbove4Fails) {
     for (int type : {5, 6, 255}) {
         Bytes row = {1, 2};
         const Bytes prior = {0, 0};
-        EXPECT_TRUE(RaisesPng([&] { ReconstructRow(uint8_t(type), row.data(), 2, 1, prior.data()); }, kUnknownFilter));
+        EXPECT_TRUE(
+            RaisesPng([&] { ReconstructRow(uint8_t(type), row.data(), 2, 1, prior.data()); },
+                      kUnknownFilter));
     }
 }
 
@@ -144,7 +168,8 @@ class UnpackSamplesTable : public ::testing::TestWithParam<UnpackCase> {};
 TEST_P(UnpackSamplesTable, MovesSamplesIntoPixels) {
     const UnpackCase& c = GetParam();
     Bytes destination = c.destination;
-    UnpackSamples(c.source.data(), destination.data(), c.count, c.mask, c.sourceBits, c.destinationBits);
+    UnpackSamples(c.source.data(), destination.data(), c.count, c.mask, c.sourceBits,
+                  c.destinationBits);
     EXPECT_EQ(destination, c.expected);
 }
 
@@ -157,7 +182,14 @@ INSTANTIATE_TEST_SUITE_P(
         UnpackCase{"OneToOne", {0b10110001}, {0}, 8, 0xFF, 1, 1, {0b10110001}},
         UnpackCase{"FourToFour", {0x9C, 0x30}, {0, 0}, 3, 0xFF, 4, 4, {0x9C, 0x30}},
         // Pass 1 (mask 0x08) of a 16-wide 1-bit row: columns 4 and 12; other bits stay.
-        UnpackCase{"OneToOneMasked", {0b11000000}, {0b01010101, 0}, 16, 0x08, 1, 1, {0b01011101, 0b00001000}},
+        UnpackCase{"OneToOneMasked",
+                   {0b11000000},
+                   {0b01010101, 0},
+                   16,
+                   0x08,
+                   1,
+                   1,
+                   {0b01011101, 0b00001000}},
         // Pass 5 (mask 0x55) of a 4-bit row: odd columns only.
         UnpackCase{"FourToFourMasked", {0xAB}, {0x12, 0x34}, 4, 0x55, 4, 4, {0x1A, 0x3B}},
         UnpackCase{"TwoToFourMasked", {0b11010000}, {0x88, 0x88}, 4, 0xAA, 2, 4, {0xF8, 0x58}}),
@@ -180,7 +212,8 @@ TEST(RowConverter, TruecolourRowsWriteExactlyTheirPixels) {
                     Bytes row(width * pixelBytes);
                     for (uint8_t& b : row) b = uint8_t(random());
                     Bytes bitmapRow(3 * width + 32, 0xEE);
-                    RowConverter(colorType, bitDepth, width, table).Row(bitmapRow.data(), row.data(), row.size());
+                    RowConverter(colorType, bitDepth, width, table)
+                        .Row(bitmapRow.data(), row.data(), row.size());
                     const size_t sample = bitDepth / 8;
                     for (size_t k = 0; k < width; ++k) {
                         const auto corrected = [&](size_t s) {
@@ -191,7 +224,8 @@ TEST(RowConverter, TruecolourRowsWriteExactlyTheirPixels) {
                         ASSERT_EQ(bitmapRow[3 * k + 1], corrected(1));
                         ASSERT_EQ(bitmapRow[3 * k + 2], corrected(0));
                     }
-                    for (size_t i = 3 * width; i < bitmapRow.size(); ++i) ASSERT_EQ(bitmapRow[i], 0xEE) << width;
+                    for (size_t i = 3 * width; i < bitmapRow.size(); ++i)
+                        ASSERT_EQ(bitmapRow[i], 0xEE) << width;
                 }
 }
 
@@ -203,7 +237,8 @@ Bytes Decode(TPNGImage& image, const Bytes& png) {
     for (int y = 0; y < image.Height(); ++y)
         for (int x = 0; x < image.Width(); ++x) {
             const platform::Color c = image.PixelColor(x, y);
-            pixels.insert(pixels.end(), {platform::RedOf(c), platform::GreenOf(c), platform::BlueOf(c)});
+            pixels.insert(pixels.end(),
+                          {platform::RedOf(c), platform::GreenOf(c), platform::BlueOf(c)});
         }
     return pixels;
 }
@@ -247,7 +282,8 @@ TEST(Decode, TwoBitGreyBecomesFourBitPixelsAndASixteenEntryRamp) {
     ASSERT_EQ(entries.size(), 16u);
     const uint8_t greys[] = {0, 85, 170, 255};
     for (size_t k = 0; k < 16; ++k)
-        EXPECT_EQ(entries[k], (platform::PaletteEntry{greys[k % 4], greys[k % 4], greys[k % 4], platform::PC_NOCOLLAPSE}));
+        EXPECT_EQ(entries[k], (platform::PaletteEntry{greys[k % 4], greys[k % 4], greys[k % 4],
+                                                      platform::PC_NOCOLLAPSE}));
 }
 
 struct RampCase {
@@ -258,8 +294,10 @@ struct RampCase {
 };
 
 TEST(Decode, GreyRampsPerBitDepth) {
-    const RampCase cases[] = {{1, PixelFormat::pf1bit, 2, 255}, {4, PixelFormat::pf4bit, 16, 17},
-                              {8, PixelFormat::pf8bit, 256, 1}, {16, PixelFormat::pf8bit, 256, 1}};
+    const RampCase cases[] = {{1, PixelFormat::pf1bit, 2, 255},
+                              {4, PixelFormat::pf4bit, 16, 17},
+                              {8, PixelFormat::pf8bit, 256, 1},
+                              {16, PixelFormat::pf8bit, 256, 1}};
     for (const RampCase& c : cases) {
         TPNGImage image;
         Load(image, SimplePng(Ihdr(1, 1, c.bitDepth, 0), Bytes(1 + (c.bitDepth + 7) / 8, 0)));
@@ -291,7 +329,8 @@ TEST(Decode, AlphaHasNoEffect) {
     const Bytes rgb = {0, 1, 2, 3, 4, 5, 6, 1, 7, 8, 9, 10, 11, 12};
     const Bytes rgba = {0, 1, 2, 3, 99, 4, 5, 6, 42, 1, 7, 8, 9, 0, 10, 11, 12, 1};
     TPNGImage a, b;
-    EXPECT_EQ(Decode(a, SimplePng(Ihdr(2, 2, 8, 2), rgb)), Decode(b, SimplePng(Ihdr(2, 2, 8, 6), rgba)));
+    EXPECT_EQ(Decode(a, SimplePng(Ihdr(2, 2, 8, 2), rgb)),
+              Decode(b, SimplePng(Ihdr(2, 2, 8, 6), rgba)));
     // Greyscale with alpha keeps the grey.
     TPNGImage grey;
     Load(grey, SimplePng(Ihdr(2, 1, 8, 4), {0, 7, 255, 9, 0}));
@@ -357,8 +396,8 @@ TEST(Decode, ImageDataSplitAtEveryBytePositionDecodesTheSame) {
         const Bytes first(compressed.begin(), compressed.begin() + split);
         const Bytes second(compressed.begin() + split, compressed.end());
         TPNGImage image;
-        EXPECT_EQ(Decode(image, Concat({kSignature, Ihdr(5, 3, 8, 2), Chunk("IDAT", first), Chunk("IDAT", second),
-                                        Iend()})),
+        EXPECT_EQ(Decode(image, Concat({kSignature, Ihdr(5, 3, 8, 2), Chunk("IDAT", first),
+                                        Chunk("IDAT", second), Iend()})),
                   expected)
             << split;
     }
@@ -378,7 +417,8 @@ TEST(Decode, InterlacedGreyMatchesTheSameImageWithoutInterlace) {
     for (const Adam7Pass& pass : kAdam7Passes)
         for (uint32_t y = pass.FirstRow; y < 8; y += pass.RowStep) {
             interlaced.push_back(0);
-            for (uint32_t x = pass.FirstColumn; x < 8; x += pass.ColumnStep) interlaced.push_back(pixel[y][x]);
+            for (uint32_t x = pass.FirstColumn; x < 8; x += pass.ColumnStep)
+                interlaced.push_back(pixel[y][x]);
         }
     Bytes plain;
     for (int y = 0; y < 8; ++y) {
@@ -386,7 +426,8 @@ TEST(Decode, InterlacedGreyMatchesTheSameImageWithoutInterlace) {
         plain.insert(plain.end(), pixel[y], pixel[y] + 8);
     }
     TPNGImage a, b;
-    EXPECT_EQ(Decode(a, SimplePng(Ihdr(8, 8, 8, 0, 1), interlaced)), Decode(b, SimplePng(Ihdr(8, 8, 8, 0), plain)));
+    EXPECT_EQ(Decode(a, SimplePng(Ihdr(8, 8, 8, 0, 1), interlaced)),
+              Decode(b, SimplePng(Ihdr(8, 8, 8, 0), plain)));
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x) EXPECT_EQ(a.PixelIndexAt(x, y), pixel[y][x]);
 }
@@ -394,7 +435,8 @@ TEST(Decode, InterlacedGreyMatchesTheSameImageWithoutInterlace) {
 TEST(Decode, CompressionAndFilterMethodAreNotConsulted) {
     const Bytes raw = {0, 1, 2, 3};
     TPNGImage image;
-    Load(image, Concat({kSignature, Chunk("IHDR", IhdrData(1, 1, 8, 2, 0, 7, 9)), Idat(raw), Iend()}));
+    Load(image,
+         Concat({kSignature, Chunk("IHDR", IhdrData(1, 1, 8, 2, 0, 7, 9)), Idat(raw), Iend()}));
     EXPECT_EQ(image.PixelColor(0, 0), RGB(1, 2, 3));
 }
 
@@ -440,15 +482,24 @@ TEST(Decode, DamagedDeflateBlockFailsWithZlibsDataError) {
     compressed[2] = 0xFF;  // first byte of the deflate data: an invalid block type
     TPNGImage image;
     EXPECT_TRUE(Raises<EZDecompressionError>(
-        [&] { Load(image, Concat({kSignature, Ihdr(5, 3, 8, 2), Chunk("IDAT", compressed), Iend()})); }, "data error"));
+        [&] {
+            Load(image, Concat({kSignature, Ihdr(5, 3, 8, 2), Chunk("IDAT", compressed), Iend()}));
+        },
+        "data error"));
     Bytes badHeader = Compress(SmallTruecolour());
     badHeader[0] = 0x79;  // not deflate
     EXPECT_TRUE(Raises<EZDecompressionError>(
-        [&] { Load(image, Concat({kSignature, Ihdr(5, 3, 8, 2), Chunk("IDAT", badHeader), Iend()})); }, "data error"));
+        [&] {
+            Load(image, Concat({kSignature, Ihdr(5, 3, 8, 2), Chunk("IDAT", badHeader), Iend()}));
+        },
+        "data error"));
     Bytes badChecksum = Compress(SmallTruecolour());
     badChecksum.back() ^= 1;
     EXPECT_TRUE(Raises<EZDecompressionError>(
-        [&] { Load(image, Concat({kSignature, Ihdr(5, 3, 8, 2), Chunk("IDAT", badChecksum), Iend()})); }, "data error"));
+        [&] {
+            Load(image, Concat({kSignature, Ihdr(5, 3, 8, 2), Chunk("IDAT", badChecksum), Iend()}));
+        },
+        "data error"));
 }
 
 // --- Short data (choices taken) ------------------------------------------------------------------
@@ -497,15 +548,18 @@ TEST(Decode, StreamNeedingADictionaryDeliversNoData) {
 // A header with a huge height and no data does not make the decoder spin.
 TEST(Decode, HugeHeightWithoutDataEndsAtOnce) {
     TPNGImage image;
-    Load(image, Concat({kSignature, Ihdr(0, INT32_MAX, 8, 0), Chunk("IDAT", Compress({})), Iend()}));
+    Load(image,
+         Concat({kSignature, Ihdr(0, INT32_MAX, 8, 0), Chunk("IDAT", Compress({})), Iend()}));
     EXPECT_EQ(image.Height(), INT32_MAX);
-    Load(image, Concat({kSignature, Ihdr(0, INT32_MAX, 8, 0, 1), Chunk("IDAT", Compress({})), Iend()}));
+    Load(image,
+         Concat({kSignature, Ihdr(0, INT32_MAX, 8, 0, 1), Chunk("IDAT", Compress({})), Iend()}));
     EXPECT_EQ(image.Width(), 0);
 }
 
 // --- Size limits (the mended fault) --------------------------------------------------------------
 
-const std::string_view kTooLarge = "Could not read the image because it is too large to be held in memory.";
+const std::string_view kTooLarge =
+    "Could not read the image because it is too large to be held in memory.";
 
 struct SizeCase {
     const char* name;
@@ -519,7 +573,10 @@ TEST_P(TooLarge, FailsBeforeAnythingIsAllocated) {
     const SizeCase& c = GetParam();
     TPNGImage image;
     EXPECT_TRUE(RaisesPng(
-        [&] { Load(image, Concat({kSignature, Ihdr(c.width, c.height, c.bitDepth, c.colorType), Idat({0}), Iend()})); },
+        [&] {
+            Load(image, Concat({kSignature, Ihdr(c.width, c.height, c.bitDepth, c.colorType),
+                                Idat({0}), Iend()}));
+        },
         kTooLarge));
     EXPECT_EQ(image.Width(), 0);
     EXPECT_EQ(image.Height(), 0);
@@ -550,7 +607,8 @@ TEST(Decode, LargestAllowedHeaderPassesTheSizeCheck) {
     EXPECT_EQ(image.PixelIndexAt(16383, 16383), 255);
 }
 
-// --- Headers outside the standard's combinations ---------------------------------------------------
+// --- Headers outside the standard's combinations
+// ---------------------------------------------------
 
 TEST(Decode, UnusualCombinationsFollowTheFormulasAndWriteNothing) {
     // Colour type 2 at bit depth 4: rows of (3 * W * 4) / 8 bytes, format unchanged (24 bits).
@@ -559,7 +617,8 @@ TEST(Decode, UnusualCombinationsFollowTheFormulasAndWriteNothing) {
     EXPECT_EQ(image.GetPixelFormat(), PixelFormat::pf24bit);
     EXPECT_EQ(image.PixelColor(0, 0), RGB(255, 255, 255));
     // Palette at bit depth 16 converts like greyscale at 16: the high byte.
-    Load(image, SimplePng(Ihdr(1, 1, 16, 3), {0, 2, 0xFF}, Chunk("PLTE", {0, 0, 0, 1, 1, 1, 9, 8, 7})));
+    Load(image,
+         SimplePng(Ihdr(1, 1, 16, 3), {0, 2, 0xFF}, Chunk("PLTE", {0, 0, 0, 1, 1, 1, 9, 8, 7})));
     EXPECT_EQ(image.PixelIndexAt(0, 0), 2);
     EXPECT_EQ(image.PixelColor(0, 0), RGB(9, 8, 7));
     // Greyscale at bit depth 3: no ramp, nothing written.
@@ -567,7 +626,8 @@ TEST(Decode, UnusualCombinationsFollowTheFormulasAndWriteNothing) {
     EXPECT_EQ(image.GetPalette(), nullptr);
 }
 
-// --- The decompression stream ---------------------------------------------------------------------
+// --- The decompression stream
+// ---------------------------------------------------------------------
 
 // A source that is not a memory stream goes through the 65536-byte input buffer.
 class VectorStream : public platform::Stream {
@@ -584,7 +644,7 @@ public:
     int64_t Seek(int64_t offset, platform::SeekOrigin origin) override {
         const int64_t base = origin == platform::SeekOrigin::Beginning ? 0
                              : origin == platform::SeekOrigin::Current ? int64_t(position_)
-                                                                        : int64_t(bytes_.size());
+                                                                       : int64_t(bytes_.size());
         position_ = size_t(std::clamp<int64_t>(base + offset, 0, int64_t(bytes_.size())));
         return int64_t(position_);
     }
@@ -607,7 +667,8 @@ TEST(TZDecompressionStream, ReadsOtherSourcesThroughItsBuffer) {
     EXPECT_EQ(stream.Read(out.data(), out.size()), raw.size());
     out.resize(raw.size());
     EXPECT_EQ(out, raw);
-    EXPECT_EQ(source.reads, int((compressed.size() + TCustomZStream::kBufferSize - 1) / TCustomZStream::kBufferSize));
+    EXPECT_EQ(source.reads, int((compressed.size() + TCustomZStream::kBufferSize - 1) /
+                                TCustomZStream::kBufferSize));
 }
 
 TEST(TZDecompressionStream, InflatesRestartsAndFollowsItsSource) {

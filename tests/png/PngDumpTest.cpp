@@ -35,20 +35,24 @@ protected:
     void TearDown() override { fs::remove_all(dir_); }
 
     ToolRun Dump(const fs::path& input, const fs::path& output) {
-        const std::string command = std::string("'") + PNGDUMP_PATH + "' '" + input.string() + "' '" + output.string() +
-                                    "' >'" + (dir_ / "out").string() + "' 2>'" + (dir_ / "err").string() + "'";
+        const std::string command = std::string("'") + PNGDUMP_PATH + "' '" + input.string() +
+                                    "' '" + output.string() + "' >'" + (dir_ / "out").string() +
+                                    "' 2>'" + (dir_ / "err").string() + "'";
         const int status = std::system(command.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(dir_ / "out"), ReadText(dir_ / "err")};
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(dir_ / "out"),
+                ReadText(dir_ / "err")};
     }
 
     fs::path dir_;
 };
 
 uint32_t U32LE(const std::string& s, size_t at) {
-    return uint32_t(uint8_t(s[at])) | uint32_t(uint8_t(s[at + 1])) << 8 | uint32_t(uint8_t(s[at + 2])) << 16 |
-           uint32_t(uint8_t(s[at + 3])) << 24;
+    return uint32_t(uint8_t(s[at])) | uint32_t(uint8_t(s[at + 1])) << 8 |
+           uint32_t(uint8_t(s[at + 2])) << 16 | uint32_t(uint8_t(s[at + 3])) << 24;
 }
-uint16_t U16LE(const std::string& s, size_t at) { return uint16_t(uint8_t(s[at]) | uint8_t(s[at + 1]) << 8); }
+uint16_t U16LE(const std::string& s, size_t at) {
+    return uint16_t(uint8_t(s[at]) | uint8_t(s[at + 1]) << 8);
+}
 
 TEST_F(PngDump, PaletteImagePrintsItsFactsAndWritesAnIndexedBmp) {
     const ToolRun run = Dump(fs::path(PNGSUITE_DIR) / "basn3p08.png", dir_ / "out.bmp");
@@ -60,15 +64,15 @@ TEST_F(PngDump, PaletteImagePrintsItsFactsAndWritesAnIndexedBmp) {
     const std::string bmp = ReadText(dir_ / "out.bmp");
     ASSERT_EQ(bmp.size(), 14u + 40 + 256 * 4 + 32 * 32);
     EXPECT_EQ(bmp.substr(0, 2), "BM");
-    EXPECT_EQ(U32LE(bmp, 2), bmp.size());         // bfSize
+    EXPECT_EQ(U32LE(bmp, 2), bmp.size());        // bfSize
     EXPECT_EQ(U32LE(bmp, 10), 14u + 40 + 1024);  // bfOffBits
-    EXPECT_EQ(U32LE(bmp, 14), 40u);               // biSize
-    EXPECT_EQ(U32LE(bmp, 18), 32u);               // biWidth
-    EXPECT_EQ(U32LE(bmp, 22), 32u);               // biHeight: positive, bottom-up
-    EXPECT_EQ(U16LE(bmp, 26), 1);                 // biPlanes
-    EXPECT_EQ(U16LE(bmp, 28), 8);                 // biBitCount
-    EXPECT_EQ(U32LE(bmp, 30), 0u);                // BI_RGB
-    EXPECT_EQ(U32LE(bmp, 46), 256u);              // biClrUsed
+    EXPECT_EQ(U32LE(bmp, 14), 40u);              // biSize
+    EXPECT_EQ(U32LE(bmp, 18), 32u);              // biWidth
+    EXPECT_EQ(U32LE(bmp, 22), 32u);              // biHeight: positive, bottom-up
+    EXPECT_EQ(U16LE(bmp, 26), 1);                // biPlanes
+    EXPECT_EQ(U16LE(bmp, 28), 8);                // biBitCount
+    EXPECT_EQ(U32LE(bmp, 30), 0u);               // BI_RGB
+    EXPECT_EQ(U32LE(bmp, 46), 256u);             // biClrUsed
 }
 
 TEST_F(PngDump, TruecolourWithTransparencyWritesA24BitBmpBottomUp) {
@@ -87,7 +91,8 @@ TEST_F(PngDump, OddWidthRowsArePaddedToFourBytes) {
     // 3 x 2 truecolour: rows of 9 bytes padded to 12; the first BMP row is the bottom one.
     const Bytes raw = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 11, 12, 13, 14, 15, 16, 17, 18, 19};
     const Bytes png = pngtest::SimplePng(pngtest::Ihdr(3, 2, 8, 2), raw);
-    std::ofstream(dir_ / "in.png", std::ios::binary).write(reinterpret_cast<const char*>(png.data()), long(png.size()));
+    std::ofstream(dir_ / "in.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), long(png.size()));
     const ToolRun run = Dump(dir_ / "in.png", dir_ / "out.bmp");
     EXPECT_EQ(run.exitCode, 0);
     const std::string bmp = ReadText(dir_ / "out.bmp");
@@ -118,7 +123,8 @@ TEST_F(PngDump, DamagedDeflateReportsZlibsText) {
     compressed[2] = 0xFF;
     const Bytes png = pngtest::Concat({pngtest::kSignature, pngtest::Ihdr(1, 1, 8, 2),
                                        pngtest::Chunk("IDAT", compressed), pngtest::Iend()});
-    std::ofstream(dir_ / "in.png", std::ios::binary).write(reinterpret_cast<const char*>(png.data()), long(png.size()));
+    std::ofstream(dir_ / "in.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), long(png.size()));
     const ToolRun run = Dump(dir_ / "in.png", dir_ / "out.bmp");
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, "EZDecompressionError: data error\n");

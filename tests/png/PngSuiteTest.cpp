@@ -29,7 +29,8 @@ std::vector<std::string> SuiteFiles(bool broken) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(kSuite)) {
         const std::string name = entry.path().filename().string();
-        if (entry.path().extension() == ".png" && (name[0] == 'x') == broken) names.push_back(entry.path().stem().string());
+        if (entry.path().extension() == ".png" && (name[0] == 'x') == broken)
+            names.push_back(entry.path().stem().string());
     }
     std::sort(names.begin(), names.end());
     return names;
@@ -48,8 +49,8 @@ std::vector<int> ExpectedGamma(const Bytes& file) {
     for (int i = 0; i < 256; ++i) table[size_t(i)] = i;
     bool seenData = false;
     for (size_t at = 8; at + 8 <= file.size();) {
-        const uint32_t length = uint32_t(file[at]) << 24 | uint32_t(file[at + 1]) << 16 | uint32_t(file[at + 2]) << 8 |
-                                file[at + 3];
+        const uint32_t length = uint32_t(file[at]) << 24 | uint32_t(file[at + 1]) << 16 |
+                                uint32_t(file[at + 2]) << 8 | file[at + 3];
         const std::string type(file.begin() + long(at) + 4, file.begin() + long(at) + 8);
         if (type == "IDAT") seenData = true;
         if (type == "gAMA") {
@@ -101,11 +102,13 @@ Reference ReadWithLibpng(const std::filesystem::path& path) {
     for (uint32_t y = 0; y < ref.height; ++y) ref.rows.emplace_back(rows[y], rows[y] + rowBytes);
     png_colorp palette = nullptr;
     int count = 0;
-    if (png_get_PLTE(png, info, &palette, &count) != 0) ref.palette.assign(palette, palette + count);
+    if (png_get_PLTE(png, info, &palette, &count) != 0)
+        ref.palette.assign(palette, palette + count);
     png_bytep trnsAlpha = nullptr;
     int trnsCount = 0;
     png_color_16p trnsColor = nullptr;
-    if (png_get_tRNS(png, info, &trnsAlpha, &trnsCount, &trnsColor) != 0 && ref.colorType == PNG_COLOR_TYPE_RGB) {
+    if (png_get_tRNS(png, info, &trnsAlpha, &trnsCount, &trnsColor) != 0 &&
+        ref.colorType == PNG_COLOR_TYPE_RGB) {
         ref.hasTrns = true;
         ref.trnsColor = *trnsColor;
     }
@@ -156,7 +159,8 @@ TEST_P(PngSuiteValid, MatchesTheLibpngReference) {
                 expected.push_back({level, level, level, platform::PC_NOCOLLAPSE});
             }
         } else {
-            for (const png_color& c : ref.palette) expected.push_back({corrected(c.red), corrected(c.green), corrected(c.blue), 0});
+            for (const png_color& c : ref.palette)
+                expected.push_back({corrected(c.red), corrected(c.green), corrected(c.blue), 0});
         }
         if (ref.bitDepth == 2 && expected.size() < 16) {
             expected.resize(4);
@@ -171,16 +175,18 @@ TEST_P(PngSuiteValid, MatchesTheLibpngReference) {
                 const int v = Sample(ref, y, x, 0, channels);
                 const int index = ref.bitDepth == 2 ? 5 * v : v;
                 ASSERT_EQ(image.PixelIndexAt(int(x), int(y)), index) << x << ',' << y;
-                ASSERT_EQ(image.PixelColor(int(x), int(y)), image.GetPalette()->ColorAt(size_t(index)));
+                ASSERT_EQ(image.PixelColor(int(x), int(y)),
+                          image.GetPalette()->ColorAt(size_t(index)));
             }
     } else {
         ASSERT_EQ(image.GetPixelFormat(), PixelFormat::pf24bit);
         const int channels = ref.colorType == 6 ? 4 : 3;
         for (uint32_t y = 0; y < ref.height; ++y)
             for (uint32_t x = 0; x < ref.width; ++x) {
-                const platform::Color expected = platform::RGB(corrected(Sample(ref, y, x, 0, channels)),
-                                                               corrected(Sample(ref, y, x, 1, channels)),
-                                                               corrected(Sample(ref, y, x, 2, channels)));
+                const platform::Color expected =
+                    platform::RGB(corrected(Sample(ref, y, x, 0, channels)),
+                                  corrected(Sample(ref, y, x, 1, channels)),
+                                  corrected(Sample(ref, y, x, 2, channels)));
                 ASSERT_EQ(image.PixelColor(int(x), int(y)), expected) << x << ',' << y;
             }
     }
@@ -188,9 +194,12 @@ TEST_P(PngSuiteValid, MatchesTheLibpngReference) {
     // Transparency: only truecolour takes a transparent colour, without gamma.
     EXPECT_EQ(image.Transparent, ref.hasTrns);
     if (ref.hasTrns) {
-        const auto reduce = [&ref](uint16_t v) { return uint8_t(ref.bitDepth == 16 ? v >> 8 : v & 0xFF); };
-        EXPECT_EQ(image.TransparentColor, platform::RGB(reduce(ref.trnsColor.red), reduce(ref.trnsColor.green),
-                                                        reduce(ref.trnsColor.blue)));
+        const auto reduce = [&ref](uint16_t v) {
+            return uint8_t(ref.bitDepth == 16 ? v >> 8 : v & 0xFF);
+        };
+        EXPECT_EQ(image.TransparentColor,
+                  platform::RGB(reduce(ref.trnsColor.red), reduce(ref.trnsColor.green),
+                                reduce(ref.trnsColor.blue)));
     }
 }
 
@@ -198,6 +207,7 @@ INSTANTIATE_TEST_SUITE_P(PngSuite, PngSuiteValid, ::testing::ValuesIn(SuiteFiles
                          [](const auto& info) { return info.param; });
 
 // What each broken file of the suite is, and the failure the reader gives it.
+// clang-format off
 const std::map<std::string, std::string> kBrokenFiles = {
     {"xc1n0g08", "Could not read the image because it has an unknown color type."},  // colour type 1
     {"xc9n2c08", "Could not read the image because it has an unknown color type."},  // colour type 9
@@ -215,6 +225,7 @@ const std::map<std::string, std::string> kBrokenFiles = {
     {"xs4n0g01", "Invalid Portable Graphics Network image, it has an invalid file header."},
     {"xs7n0g01", "Invalid Portable Graphics Network image, it has an invalid file header."},
 };
+// clang-format on
 
 class PngSuiteBroken : public ::testing::TestWithParam<std::string> {};
 
@@ -222,7 +233,8 @@ TEST_P(PngSuiteBroken, FailsCleanlyWithTheExpectedClass) {
     const auto expected = kBrokenFiles.find(GetParam());
     ASSERT_NE(expected, kBrokenFiles.end()) << "no expectation for " << GetParam();
     TPNGImage image;
-    EXPECT_TRUE(RaisesPng([&] { image.LoadFromFile((kSuite / (GetParam() + ".png")).string()); }, expected->second));
+    EXPECT_TRUE(RaisesPng([&] { image.LoadFromFile((kSuite / (GetParam() + ".png")).string()); },
+                          expected->second));
     // The image stays usable: it loads a valid file afterwards.
     image.LoadFromFile((kSuite / "basn0g08.png").string());
     EXPECT_EQ(image.Width(), 32);

@@ -28,9 +28,11 @@ template <class Error, class Action>
     try {
         action();
     } catch (const Error& e) {
-        if (typeid(e) != typeid(Error)) return ::testing::AssertionFailure() << "raised " << e.ClassName();
+        if (typeid(e) != typeid(Error))
+            return ::testing::AssertionFailure() << "raised " << e.ClassName();
         if (e.Message() != message)
-            return ::testing::AssertionFailure() << "message \"" << e.Message() << "\", expected \"" << message << '"';
+            return ::testing::AssertionFailure()
+                   << "message \"" << e.Message() << "\", expected \"" << message << '"';
         return ::testing::AssertionSuccess();
     } catch (const platform::Exception& e) {
         return ::testing::AssertionFailure() << "raised " << e.ClassName() << ": " << e.Message();

@@ -8,8 +8,8 @@
 #include "platform/core/Exception.h"
 #include "png/PNGImage.h"
 #include "preview/TrackPreview.h"
-#include "tests/support/PngBuilder.h"
 #include "tests/support/GameFolder.h"
+#include "tests/support/PngBuilder.h"
 
 using namespace pngtest;
 
@@ -29,7 +29,8 @@ Bytes FlatRgbRows(int width, int height, Color color) {
     for (int y = 0; y < height; ++y) {
         raw.push_back(0);
         for (int x = 0; x < width; ++x)
-            raw.insert(raw.end(), {platform::RedOf(color), platform::GreenOf(color), platform::BlueOf(color)});
+            raw.insert(raw.end(),
+                       {platform::RedOf(color), platform::GreenOf(color), platform::BlueOf(color)});
     }
     return raw;
 }
@@ -82,8 +83,8 @@ protected:
     QLabel name_, width_, height_;
     QLineEdit location_, trackName_;
     QComboBox trackWidth_, trackHeight_, screenWidth_, screenHeight_;
-    preview::PreviewControls controls_{image_,       name_,       width_,       height_,
-                                       location_,    trackName_,  trackWidth_,  trackHeight_,
+    preview::PreviewControls controls_{image_,       name_,        width_,      height_,
+                                       location_,    trackName_,   trackWidth_, trackHeight_,
                                        screenWidth_, screenHeight_};
 };
 
@@ -92,10 +93,10 @@ TEST_F(PreviewTest, FitsTheViewIntoTheAreaKeepingTheAspectRatio) {
         uint32_t width, height;
         QRect view;
     } cases[] = {
-        {640, 400, {8, 40, 320, 200}},    {320, 200, {8, 40, 320, 200}},
-        {640, 480, {34, 40, 267, 200}},   {1000, 500, {8, 60, 320, 160}},
-        {2000, 200, {8, 124, 320, 32}},   {2000, 20, {8, 135, 320, 10}},  // 3 is below the limit
-        {200, 2000, {158, 40, 20, 200}},  {1, 2000, {168, 40, 0, 200}},
+        {640, 400, {8, 40, 320, 200}},   {320, 200, {8, 40, 320, 200}},
+        {640, 480, {34, 40, 267, 200}},  {1000, 500, {8, 60, 320, 160}},
+        {2000, 200, {8, 124, 320, 32}},  {2000, 20, {8, 135, 320, 10}},  // 3 is below the limit
+        {200, 2000, {158, 40, 20, 200}}, {1, 2000, {168, 40, 0, 200}},
         {200, 640, {137, 40, 62, 200}},   // 62.5: half to even
         {201, 1072, {149, 40, 38, 200}},  // 37.5: half to even
         {640, 245, {8, 78, 320, 123}},    // 122.5 in real numbers, just above in doubles
@@ -214,15 +215,15 @@ TEST_F(PreviewTest, TheTransparentColourLeavesThePreviousPixels) {
 }
 
 TEST_F(PreviewTest, PaletteImagesGiveTheViewTheirPaletteAtEightBitsOnly) {
-    AddPattern("palette8", SimplePng(Ihdr(2, 1, 8, 3), {0, 0, 1},
-                                     Chunk("PLTE", {10, 20, 30, 200, 100, 50})));
+    AddPattern("palette8",
+               SimplePng(Ihdr(2, 1, 8, 3), {0, 0, 1}, Chunk("PLTE", {10, 20, 30, 200, 100, 50})));
     Refresh("palette8");
     EXPECT_EQ(image_.PictureBitmap().GetPixelFormat(), platform::PixelFormat::pf8bit);
     EXPECT_EQ(image_.PictureBitmap().PixelColor(1, 0), RGB(200, 100, 50));
 
     // At 4 bits the view keeps the standard colours and the image is matched to them.
-    AddPattern("palette4", SimplePng(Ihdr(2, 1, 4, 3), {0, 0x01},
-                                     Chunk("PLTE", {250, 0, 0, 0, 0, 250})));
+    AddPattern("palette4",
+               SimplePng(Ihdr(2, 1, 4, 3), {0, 0x01}, Chunk("PLTE", {250, 0, 0, 0, 0, 250})));
     Refresh("palette4");
     EXPECT_EQ(image_.PictureBitmap().GetPixelFormat(), platform::PixelFormat::pf4bit);
     EXPECT_EQ(image_.PictureBitmap().PixelColor(0, 0), kRed);

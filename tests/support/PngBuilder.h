@@ -63,8 +63,8 @@ inline Bytes ChunkWithCrc(std::string_view type, const Bytes& data, uint32_t crc
     return out;
 }
 
-inline Bytes IhdrData(uint32_t width, uint32_t height, uint8_t bitDepth, uint8_t colorType, uint8_t interlace = 0,
-                      uint8_t compression = 0, uint8_t filter = 0) {
+inline Bytes IhdrData(uint32_t width, uint32_t height, uint8_t bitDepth, uint8_t colorType,
+                      uint8_t interlace = 0, uint8_t compression = 0, uint8_t filter = 0) {
     Bytes out(13);
     PutU32(out.data(), width);
     PutU32(out.data() + 4, height);
@@ -76,7 +76,8 @@ inline Bytes IhdrData(uint32_t width, uint32_t height, uint8_t bitDepth, uint8_t
     return out;
 }
 
-inline Bytes Ihdr(uint32_t width, uint32_t height, uint8_t bitDepth, uint8_t colorType, uint8_t interlace = 0) {
+inline Bytes Ihdr(uint32_t width, uint32_t height, uint8_t bitDepth, uint8_t colorType,
+                  uint8_t interlace = 0) {
     return Chunk("IHDR", IhdrData(width, height, bitDepth, colorType, interlace));
 }
 

@@ -41,7 +41,8 @@ public:
 private:
     template <typename T>
     static T Next(std::deque<T>& script) {
-        if (script.empty()) throw std::logic_error("a dialog was shown that the test did not expect");
+        if (script.empty())
+            throw std::logic_error("a dialog was shown that the test did not expect");
         T answer = std::move(script.front());
         script.pop_front();
         return answer;

@@ -30,7 +30,9 @@ void PutU32(std::vector<uint8_t>& out, uint32_t value) {
     PutU16(out, value >> 16);
 }
 
-bool Indexed(const platform::Bitmap& bitmap) { return bitmap.GetPixelFormat() != platform::PixelFormat::pf24bit; }
+bool Indexed(const platform::Bitmap& bitmap) {
+    return bitmap.GetPixelFormat() != platform::PixelFormat::pf24bit;
+}
 
 size_t PaletteCount(const platform::Bitmap& bitmap) {
     return Indexed(bitmap) ? bitmap.EffectivePalette().Entries().size() : 0;
@@ -49,8 +51,9 @@ std::string Facts(const TPNGImage& image) {
     }
     return "width=" + std::to_string(image.Width()) + " height=" + std::to_string(image.Height()) +
            " format=" + std::to_string(platform::BitsPerPixel(image.GetPixelFormat())) +
-           " palette=" + std::to_string(PaletteCount(image)) + " transparent=" + (image.Transparent ? "1" : "0") +
-           " transparent_color=" + colour + " chunks=" + chunks;
+           " palette=" + std::to_string(PaletteCount(image)) +
+           " transparent=" + (image.Transparent ? "1" : "0") + " transparent_color=" + colour +
+           " chunks=" + chunks;
 }
 
 // BITMAPFILEHEADER, BITMAPINFOHEADER, the colour table for indexed formats, rows bottom-up.
@@ -70,7 +73,7 @@ void WriteBmp(const platform::Bitmap& bitmap, const std::string& path) {
     PutU32(header, 40);
     PutU32(header, static_cast<uint32_t>(bitmap.Width()));
     PutU32(header, static_cast<uint32_t>(bitmap.Height()));  // positive: bottom-up
-    PutU16(header, 1);                                        // planes
+    PutU16(header, 1);                                       // planes
     PutU16(header, bits);
     PutU32(header, 0);  // BI_RGB
     PutU32(header, static_cast<uint32_t>(imageSize));
@@ -89,10 +92,13 @@ void WriteBmp(const platform::Bitmap& bitmap, const std::string& path) {
 
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out)
-        throw EFCreateError("Die Datei \"" + path + "\" kann nicht erstellt werden: " + std::strerror(errno));
-    out.write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));
+        throw EFCreateError("Die Datei \"" + path +
+                            "\" kann nicht erstellt werden: " + std::strerror(errno));
+    out.write(reinterpret_cast<const char*>(header.data()),
+              static_cast<std::streamsize>(header.size()));
     for (int y = bitmap.Height() - 1; y >= 0; --y)
-        out.write(reinterpret_cast<const char*>(bitmap.ScanLine(y)), static_cast<std::streamsize>(stride));
+        out.write(reinterpret_cast<const char*>(bitmap.ScanLine(y)),
+                  static_cast<std::streamsize>(stride));
     out.close();
     if (!out) throw EFCreateError("Fehler beim Schreiben der Datei \"" + path + "\"");
 }

@@ -14,6 +14,7 @@
 #include "info/Embedded.h"
 #include "info/Jpeg.h"
 #include "info/VersionRecord.h"
+#include "platform/gui/Events.h"
 #include "platform/gui/Fonts.h"
 #include "platform/gui/ImageView.h"
 #include "platform/gui/Labels.h"
@@ -72,7 +73,7 @@ QString LinkHint(const char* opens, const char* address) {
 
 }  // namespace
 
-TAboutBox::TAboutBox(platform::Shell& shell, QWidget* parent)
+TAboutBox::TAboutBox(platform::Shell& shell, platform::ErrorDisplay& errors, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
       shell_(shell) {
@@ -80,8 +81,8 @@ TAboutBox::TAboutBox(platform::Shell& shell, QWidget* parent)
     setFixedSize(547, 420);
     CreateControls();
     PlaceControls();
-    connect(Button_EMail, &QPushButton::clicked, this, &TAboutBox::Button_EMailClick);
-    connect(Button_Homepage, &QPushButton::clicked, this, &TAboutBox::Button_HomepageClick);
+    platform::OnClick(*Button_EMail, this, &TAboutBox::Button_EMailClick, errors);
+    platform::OnClick(*Button_Homepage, this, &TAboutBox::Button_HomepageClick, errors);
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
     OKButton->setFocus();
     setWindowTitle(QStringLiteral("Info"));

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+#include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/Shell.h"
 
 class QFrame;
@@ -19,7 +20,8 @@ class TAboutBox : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TAboutBox(platform::Shell& shell, QWidget* parent = nullptr);
+    // Failures that leave a handler go to errors.
+    TAboutBox(platform::Shell& shell, platform::ErrorDisplay& errors, QWidget* parent = nullptr);
 
     // Controls in tab order, which is their order of creation.
     QFrame* Panel1;

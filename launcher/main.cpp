@@ -12,7 +12,7 @@ int main(int argc, char* argv[]) {
     platform::DesktopShell shell;
     platform::DesktopDialogs dialogs;
     TForm1 Form1(shell, dialogs, Application);
-    TAboutBox AboutBox(shell, &Form1);
+    TAboutBox AboutBox(shell, Application, &Form1);
     Form1.SetAboutBox(AboutBox);
     Application.Run(Form1);
     return 0;

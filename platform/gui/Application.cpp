@@ -11,6 +11,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
 void Application::ShowError(const std::string& text) {
     QMessageBox box(QMessageBox::Critical, QString::fromStdString(title_),
                     QString::fromStdString(text), QMessageBox::Ok, activeWindow());
+    box.setTextFormat(Qt::PlainText);  // a message that looks like markup is still a message
     box.exec();
 }
 

@@ -14,6 +14,7 @@
 
 #include "info/Help.h"
 #include "platform/gui/ImageView.h"
+#include "tests/support/RecordingErrorDisplay.h"
 #include "tests/support/RecordingShell.h"
 
 namespace {
@@ -38,7 +39,8 @@ protected:
     void CloseWithCloseBox() { box.close(); }
 
     RecordingShell shell;
-    TAboutBox box{shell};
+    RecordingErrorDisplay errors;
+    TAboutBox box{shell, errors};
 };
 
 QString Caption(const QWidget* control) {

@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 
 #include "info/Help.h"
+#include "tests/support/RecordingErrorDisplay.h"
 #include "tests/support/RecordingShell.h"
 
 namespace {
@@ -20,7 +21,8 @@ class HelpText : public testing::Test {
 protected:
     HelpText() {
         RecordingShell shell;
-        TAboutBox box(shell);
+        RecordingErrorDisplay errors;
+        TAboutBox box(shell, errors);
         const std::string text = box.Memo_Help->toPlainText().toStdString();
         size_t start = 0;
         for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)

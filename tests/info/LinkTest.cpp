@@ -3,18 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include <QPushButton>
 #include <QTest>
 
 #include "info/Help.h"
+#include "platform/core/Exception.h"
+#include "tests/support/RecordingErrorDisplay.h"
 #include "tests/support/RecordingShell.h"
 
 namespace {
 
 TEST(LINK_TEST_SUITE, HintsNameTheAddressesTheButtonsOpen) {
     RecordingShell shell;
-    TAboutBox box(shell);
+    RecordingErrorDisplay errors;
+    TAboutBox box(shell, errors);
     EXPECT_EQ(box.Button_EMail->toolTip().toStdString(),
               "Opens your standard mail program with the parameter " EXPECTED_SUPPORT_ADDRESS
               " (you have to be online!)");
@@ -25,7 +29,8 @@ TEST(LINK_TEST_SUITE, HintsNameTheAddressesTheButtonsOpen) {
 
 TEST(LINK_TEST_SUITE, EachClickAsksTheShellToOpenTheAddress) {
     RecordingShell shell;
-    TAboutBox box(shell);
+    RecordingErrorDisplay errors;
+    TAboutBox box(shell, errors);
     box.show();
     struct Case {
         QPushButton* button;
@@ -48,6 +53,23 @@ TEST(LINK_TEST_SUITE, EachClickAsksTheShellToOpenTheAddress) {
             EXPECT_EQ(request.showCommand, platform::SW_SHOW);
         }
     }
+    EXPECT_TRUE(box.isVisible());
+}
+
+// A failure inside a link's handler goes to the error box, and the window stays open.
+TEST(LINK_TEST_SUITE, AFailingOpenIsShownInTheErrorBox) {
+    struct FailingShell : platform::Shell {
+        bool Open(const std::string&, const std::string&, const std::string&, const std::string&,
+                  int) override {
+            throw platform::Exception("no browser");
+        }
+    } shell;
+    RecordingErrorDisplay errors;
+    TAboutBox box(shell, errors);
+    box.show();
+    QTest::mouseClick(box.Button_Homepage, Qt::LeftButton);
+    QTest::mouseClick(box.Button_EMail, Qt::LeftButton);
+    EXPECT_EQ(errors.shown, (std::vector<std::string>{"no browser.", "no browser."}));
     EXPECT_TRUE(box.isVisible());
 }
 

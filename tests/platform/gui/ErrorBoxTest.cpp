@@ -53,6 +53,22 @@ TEST(ErrorBoxTest, ModalCriticalBoxTitledWithTheApplicationTitle) {
     EXPECT_EQ(buttons, 1);
 }
 
+// A message is shown as it is, even when it looks like markup (a file named "<b>x</b>", say).
+TEST(ErrorBoxTest, MessageLookingLikeMarkupIsShownAsPlainText) {
+    auto& application = static_cast<platform::Application&>(*QApplication::instance());
+    Qt::TextFormat format = Qt::RichText;
+    QString text;
+    WhenModalShown([&](QWidget& window) {
+        auto& box = dynamic_cast<QMessageBox&>(window);
+        format = box.textFormat();
+        text = box.text();
+        QTest::mouseClick(box.button(QMessageBox::Ok), Qt::LeftButton);
+    });
+    platform::HandleException(application, platform::Exception("<b>Loop</b> &amp; <i>x</i>"));
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_EQ(text, "<b>Loop</b> &amp; <i>x</i>.");
+}
+
 namespace {
 
 // A window whose change handler fails.

@@ -16,7 +16,7 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$work/usr" >/dev/null
-entry=$work/usr/share/applications/rovalt-editor-starter.desktop
+entry=$work/usr/share/applications/example.rovalt_editor.EditorStarter.desktop
 command=$(sed -n 's/^Exec=//p' "$entry")
 
 # A stand-in for the desktop's URL handler that notes each argument it gets on a line.

@@ -1,37 +1,57 @@
 #!/usr/bin/env bash
-# CPack makes a Debian package that installs the program, its desktop entry and its icon.
-#   debian_package_test.sh BUILD_DIR
+# The Debian package installs the program, its desktop entry, icon, manual page and
+# software-centre metadata, the copyright file and the changelog, all for this version.
+#   debian_package_test.sh PACKAGE_DIR VERSION LICENSE
 set -euo pipefail
-build=$1
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+dir=$1
+version=$2
+licence=$3
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-cpack -G DEB -B "$work" --config "$build/CPackConfig.cmake" >"$work/cpack.log" ||
-  { cat "$work/cpack.log" >&2; fail "cpack"; }
-package=$(ls "$work"/*.deb)
-[ "$(basename "$package")" = "rovalt-editor-starter_1.3.1.9_$(dpkg --print-architecture).deb" ] ||
+package=$(ls "$dir"/*.deb)
+[ "$(basename "$package")" = "rovalt-editor-starter_${version}_$(dpkg --print-architecture).deb" ] ||
   fail "package named $(basename "$package")"
 
 field() { dpkg-deb --field "$package" "$1"; }
 [ "$(field Package)" = rovalt-editor-starter ] || fail "Package: $(field Package)"
-[ "$(field Version)" = 1.3.1.9 ] || fail "Version: $(field Version)"
+[ "$(field Version)" = "$version" ] || fail "Version: $(field Version)"
+[ "$(field Section)" = utils ] || fail "Section: $(field Section)"
 for dependency in libqt6widgets6 libjpeg62-turbo xdg-utils; do
   field Depends | grep -q "$dependency" || fail "Depends lacks $dependency: $(field Depends)"
 done
 
+id=example.rovalt_editor.EditorStarter
+doc=./usr/share/doc/rovalt-editor-starter
 contents=$(dpkg-deb --contents "$package")
-for file in ./usr/bin/EditorStarter ./usr/share/applications/rovalt-editor-starter.desktop \
-            ./usr/share/icons/hicolor/256x256/apps/rovalt-editor-starter.png; do
+for file in ./usr/bin/EditorStarter ./usr/share/applications/$id.desktop \
+            ./usr/share/icons/hicolor/256x256/apps/rovalt-editor-starter.png \
+            ./usr/share/man/man1/EditorStarter.1.gz ./usr/share/metainfo/$id.metainfo.xml \
+            $doc/copyright $doc/changelog.gz; do
   grep -q " $file\$" <<<"$contents" || fail "$file is not in the package"
 done
 
 # The desktop entry starts the installed program and names the installed icon.
-dpkg-deb --extract "$package" "$work/unpacked"
-entry=$work/unpacked/usr/share/applications/rovalt-editor-starter.desktop
-[ -x "$work/unpacked/usr/bin/$(sed -n 's/^Exec=//p' "$entry")" ] || fail "Exec does not name the program"
-[ "$(sed -n 's/^Icon=//p' "$entry").png" = "$(ls "$work/unpacked/usr/share/icons/hicolor/256x256/apps")" ] ||
+unpacked=$dir/unpacked
+entry=$unpacked/usr/share/applications/$id.desktop
+[ -x "$unpacked/usr/bin/$(sed -n 's/^Exec=//p' "$entry")" ] || fail "Exec does not name the program"
+[ "$(sed -n 's/^Icon=//p' "$entry").png" = "$(ls "$unpacked/usr/share/icons/hicolor/256x256/apps")" ] ||
   fail "Icon does not name the icon"
-[ "$(head -c 8 "$work/unpacked/usr/share/icons/hicolor/256x256/apps/rovalt-editor-starter.png" | od -An -tx1 | tr -d ' ')" = \
+[ "$(head -c 8 "$unpacked/usr/share/icons/hicolor/256x256/apps/rovalt-editor-starter.png" | od -An -tx1 | tr -d ' ')" = \
   89504e470d0a1a0a ] || fail "the icon is no PNG"
+
+# Stripping keeps the version record, which is a note the program carries, not debug data.
+readelf --string-dump=.note.rovalt.version "$unpacked/usr/bin/EditorStarter" |
+  grep -q "FixedFileVersion=" || fail "the packaged program lost its version record"
+
+# The metadata's release, the changelog's newest entry and the manual page are this version's.
+grep -q "<release version=\"$version\"" "$unpacked/usr/share/metainfo/$id.metainfo.xml" ||
+  fail "the metadata's release is not $version"
+changelog_version=$(gunzip -c "$unpacked/$doc/changelog.gz" | dpkg-parsechangelog -l - -S Version)
+[ "$changelog_version" = "$version" ] || fail "the changelog's newest entry is $changelog_version"
+gunzip -c "$unpacked/usr/share/man/man1/EditorStarter.1.gz" |
+  grep -q "^\.TH EditorStarter 1 .*$version" || fail "the manual page is not that of $version"
+
+# The copyright file states the licence of the LICENSE file, word for word.
+diff <(sed -n '/^ Permission/,$ { s/^ //; s/^\.$//; p }' "$unpacked/$doc/copyright") \
+  <(sed -n '/^Permission/,$p' "$licence") >/dev/null ||
+  fail "the copyright file does not state the terms of LICENSE"

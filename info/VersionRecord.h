@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "info/Version.h"
+
 namespace info {
 
 struct VersionField {
@@ -13,15 +15,16 @@ struct VersionField {
 
 // The executable's version record: the fixed part, then the one string table, German (Germany)
 // with code page 1252, which is also the only translation. Its product version "1.3.1.1" and the
-// fixed product version 1.3.1.9 are independent values, as is the "1.3" the window shows.
+// fixed product version (the program's version) are independent values, as is the "1.3" the
+// window shows.
 inline constexpr VersionField VersionRecord[] = {
-    {"FixedFileVersion", "1.3.1.9"},
-    {"FixedProductVersion", "1.3.1.9"},
+    {"FixedFileVersion", ProgramVersion},
+    {"FixedProductVersion", ProgramVersion},
     {"FileOS", "VOS__WINDOWS32"},
     {"FileType", "VFT_APP"},
     {"Translation", "0x0407 0x04E4"},
     {"FileDescription", "Startet den Rovalt Editor mit Commandozeilenparametern"},
-    {"FileVersion", "1.3.1.9"},
+    {"FileVersion", ProgramVersion},
     {"InternalName", "Rovalt Editor Starter"},
     {"OriginalFilename", "EditorStarter.exe"},
     {"ProductName", "Rovalt Editor Starter"},

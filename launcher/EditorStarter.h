@@ -105,8 +105,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Builds the controls from the layout table (EditorStarterLayout.cpp).
+    // Builds the controls (EditorStarterLayout.cpp) and places them from the layout table.
     void CreateControls();
+    void PlaceControls();
     void BindHandlers();
     void ApplyCreateRule();
     std::string Location() const;

@@ -9,6 +9,7 @@
 #include "platform/gui/FontColour.h"
 #include "platform/gui/Fonts.h"
 #include "platform/gui/Labels.h"
+#include "preview/TrackPreview.h"
 
 namespace {
 
@@ -104,7 +105,30 @@ void TForm1::CreateControls() {
          {&Combo_Track_Width, &Combo_Track_Height, &Combo_Screen_Width, &Combo_Screen_Height})
         FillList(*combo, sizes);
     FillList(Combo_Scale, Scales());
+    PlaceControls();
 
+    OpenDialog_Track.Filter = "Rovalt Track File (*.trk)|*.trk";
+    OpenDialog_Track.Title = "Select a Rovalt track";
+    Label_Name.setWordWrap(true);
+    platform::AutoSize(Label_Width);
+    platform::AutoSize(Label_Height);
+    Image1.SetLimits({.MinWidth = 0,
+                      .MaxWidth = preview::kPreviewArea.Width,
+                      .MinHeight = 10,
+                      .MaxHeight = preview::kPreviewArea.Height});
+    Button_Track_Edit.setLayoutDirection(Qt::LeftToRight);
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             &Edit_File_Tag, &Button_Track_Edit, &Edit_Location, &Button_Create, &Button_Test})
+        control->setEnabled(false);
+    // Fonts of their own: the location check's colour for the group's caption does not reach them.
+    Edit_Location.setFont(platform::DefaultFont());
+    platform::SetFontColour(Edit_Location, platform::WindowTextColour());
+    Button_Set.setFont(platform::DefaultFont());
+    platform::SetFontColour(Button_Set, platform::clRed);
+}
+
+void TForm1::PlaceControls() {
+    constexpr preview::Area area = preview::kPreviewArea;
     // clang-format off
     const ControlRow rows[] = {
         {Group_Track_Properties, *this, "Track Properties", 16, 16, 337, 89, 1, "Track Properties: Insert here: Track Name, Width and Height"},
@@ -140,7 +164,7 @@ void TForm1::CreateControls() {
         {Label_Width, GroupBox_Preview, "----", 216, 24, 12, 13, kNoTabOrder, "Track Width"},
         {StaticText_Height, GroupBox_Preview, "Height:", 256, 24, 38, 13, 1, "Track Height"},
         {Label_Height, GroupBox_Preview, "----", 296, 24, 12, 13, kNoTabOrder, "Track Height"},
-        {Image1, GroupBox_Preview, nullptr, 8, 40, 320, 200, kNoTabOrder, "Track Pattern Image (PNG-Format)"},
+        {Image1, GroupBox_Preview, nullptr, area.Left, area.Top, area.Width, area.Height, kNoTabOrder, "Track Pattern Image (PNG-Format)"},
 
         {Button_Help, GroupBox_Buttons, "Help", 8, 24, 57, 21, 0, "Shows the Help Screen"},
         {Button_Create, GroupBox_Buttons, "Create Track", 72, 24, 153, 21, 1, "Creates / Opens the choosed track"},
@@ -150,20 +174,4 @@ void TForm1::CreateControls() {
     // clang-format on
     for (const ControlRow& row : rows) Place(row, *this);
     ChainTabOrder(rows, *this);
-
-    OpenDialog_Track.Filter = "Rovalt Track File (*.trk)|*.trk";
-    OpenDialog_Track.Title = "Select a Rovalt track";
-    Label_Name.setWordWrap(true);
-    platform::AutoSize(Label_Width);
-    platform::AutoSize(Label_Height);
-    Image1.SetLimits({.MinWidth = 0, .MaxWidth = 320, .MinHeight = 10, .MaxHeight = 200});
-    Button_Track_Edit.setLayoutDirection(Qt::LeftToRight);
-    for (QWidget* control : std::initializer_list<QWidget*>{
-             &Edit_File_Tag, &Button_Track_Edit, &Edit_Location, &Button_Create, &Button_Test})
-        control->setEnabled(false);
-    // Fonts of their own: the location check's colour for the group's caption does not reach them.
-    Edit_Location.setFont(platform::DefaultFont());
-    platform::SetFontColour(Edit_Location, platform::WindowTextColour());
-    Button_Set.setFont(platform::DefaultFont());
-    platform::SetFontColour(Button_Set, platform::clRed);
 }

@@ -8,11 +8,7 @@ namespace preview {
 
 namespace {
 
-constexpr int kAreaLeft = 8;
-constexpr int kAreaTop = 40;
-constexpr int kAreaWidth = 320;
-constexpr int kAreaHeight = 200;
-constexpr double kAreaRatio = 1.6;  // 320 / 200
+constexpr double kAreaRatio = double{kPreviewArea.Width} / kPreviewArea.Height;
 
 std::string PatternPath(const PreviewControls& c) {
     return c.Edit_Location.text().toStdString() + platform::PathDelim +
@@ -20,10 +16,10 @@ std::string PatternPath(const PreviewControls& c) {
 }
 
 void ResetArea(platform::ImageView& view) {
-    view.SetWidth(kAreaWidth);
-    view.SetHeight(kAreaHeight);
-    view.SetLeft(kAreaLeft);
-    view.SetTop(kAreaTop);
+    view.SetWidth(kPreviewArea.Width);
+    view.SetHeight(kPreviewArea.Height);
+    view.SetLeft(kPreviewArea.Left);
+    view.SetTop(kPreviewArea.Top);
 }
 
 void SetLabels(const PreviewControls& c, const QString& width, const QString& height,
@@ -49,13 +45,13 @@ void DrawPlaceholder(const PreviewControls& c) {
 void FitArea(platform::ImageView& view, double ratio) {
     ResetArea(view);
     if (ratio > kAreaRatio) {
-        view.SetWidth(kAreaWidth);
-        view.SetHeight(platform::Round(kAreaWidth / ratio));
-        view.SetTop((kAreaHeight - view.Height()) / 2 + kAreaTop);
+        view.SetWidth(kPreviewArea.Width);
+        view.SetHeight(platform::Round(kPreviewArea.Width / ratio));
+        view.SetTop((kPreviewArea.Height - view.Height()) / 2 + kPreviewArea.Top);
     } else if (ratio < kAreaRatio) {
-        view.SetWidth(platform::Round(kAreaHeight * ratio));
-        view.SetHeight(kAreaHeight);
-        view.SetLeft((kAreaWidth - view.Width()) / 2 + kAreaLeft);
+        view.SetWidth(platform::Round(kPreviewArea.Height * ratio));
+        view.SetHeight(kPreviewArea.Height);
+        view.SetLeft((kPreviewArea.Width - view.Width()) / 2 + kPreviewArea.Left);
     }
 }
 

@@ -8,6 +8,12 @@
 
 namespace preview {
 
+// Where the pattern image is shown: a place in the preview group box.
+struct Area {
+    int Left, Top, Width, Height;
+};
+inline constexpr Area kPreviewArea{8, 40, 320, 200};
+
 // The main window's controls that a preview refresh reads and writes.
 struct PreviewControls {
     platform::ImageView& Image1;

@@ -27,9 +27,15 @@ constexpr char Support_Address[] = ROVALT_SUPPORT_ADDRESS;
 constexpr char Homepage_Address[] = ROVALT_HOMEPAGE_ADDRESS;
 
 // The version record goes into the executable with the window that shows the version; `used`
-// keeps it although nothing reads it at run time, and notes are aligned to four bytes.
-[[gnu::used, gnu::section(".note.rovalt.version")]] alignas(4) constexpr auto VersionNote =
-    info::MakeVersionNote();
+// keeps it although nothing reads it at run time, and notes are aligned to four bytes, which
+// AddressSanitizer's padding of globals to 32 bytes would break.
+#if defined(__clang__)
+#define ROVALT_NOTE \
+    [[gnu::used, gnu::section(".note.rovalt.version"), clang::no_sanitize("address")]]
+#else
+#define ROVALT_NOTE [[gnu::used, gnu::section(".note.rovalt.version")]]
+#endif
+ROVALT_NOTE alignas(4) constexpr auto VersionNote = info::MakeVersionNote();
 
 QLabel* NewLabel(const char* caption, QWidget* parent) {
     auto* label = new QLabel(QString::fromUtf8(caption), parent);

@@ -182,7 +182,9 @@ TEST_F(StartUpTest, ControlsSitAtTheirPlaces) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.control.parentWidget(), &c.parent);
         EXPECT_EQ(c.control.geometry(), c.geometry);
-        if (c.caption) EXPECT_EQ(Caption(c.control), c.caption);
+        if (c.caption) {
+            EXPECT_EQ(Caption(c.control), c.caption);
+        }
         EXPECT_EQ(c.control.isEnabled(), c.enabled);
         EXPECT_EQ(c.control.font().pixelSize(), 11);
     }

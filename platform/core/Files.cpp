@@ -3,29 +3,25 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <vector>
 
 #include "platform/core/Exception.h"
+#include "platform/core/NativePath.h"
 
 namespace platform {
 
 namespace {
 
-// Back-slashes become delimiters; a name with an embedded NUL names no file at all.
-bool NativePath(const std::string& path, std::string& native) {
-    if (path.empty() || path.find('\0') != std::string::npos) return false;
-    native = path;
-    std::replace(native.begin(), native.end(), '\\', PathDelim);
-    return true;
+// A name with an embedded NUL names no file at all.
+bool NamesAFile(const std::string& path) {
+    return !path.empty() && path.find('\0') == std::string::npos;
 }
 
 bool StatMode(const std::string& path, mode_t kind) {
-    std::string native;
     struct stat info {};
-    return NativePath(path, native) && stat(native.c_str(), &info) == 0 &&
+    return NamesAFile(path) && stat(NativePath(path).c_str(), &info) == 0 &&
            (info.st_mode & S_IFMT) == kind;
 }
 
@@ -51,9 +47,8 @@ std::string ExcludeTrailingPathDelimiter(const std::string& path) {
 
 bool ForceDirectories(const std::string& path) {
     if (path.empty()) throw EInOutError("Verzeichnis kann nicht erstellt werden");
-    std::string native;
-    if (!NativePath(path, native)) return false;
-    native = ExcludeTrailingPathDelimiter(native);
+    if (!NamesAFile(path)) return false;
+    const std::string native = ExcludeTrailingPathDelimiter(NativePath(path));
     if (DirectoryExists(native)) return true;
     const size_t slash = native.rfind(PathDelim);
     if (slash != std::string::npos && slash > 0 && !ForceDirectories(native.substr(0, slash)))

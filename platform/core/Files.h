@@ -10,8 +10,8 @@ inline constexpr char PathDelim = '/';
 // The process's current folder, absolute, without a trailing delimiter except for the root.
 std::string GetCurrentDir();
 
-// True only for a regular file (a folder of that name does not count). A back-slash is taken
-// as a delimiter too, so Windows-style names typed by the user find the same files. A query
+// True only for a regular file (a folder of that name does not count). The name is taken as
+// NativePath takes it, so Windows-style names typed by the user find the same files. A query
 // that fails for any reason is "no file".
 bool FileExists(const std::string& path);
 bool DirectoryExists(const std::string& path);
@@ -19,8 +19,8 @@ bool DirectoryExists(const std::string& path);
 // Drops one trailing delimiter, except from the root folder.
 std::string ExcludeTrailingPathDelimiter(const std::string& path);
 
-// Creates the folder and any missing parents. An empty name raises EInOutError; a folder that
-// cannot be created otherwise returns false.
+// Creates the folder and any missing parents, reusing the folders that NativePath finds. An empty
+// name raises EInOutError; a folder that cannot be created otherwise returns false.
 bool ForceDirectories(const std::string& path);
 
 }  // namespace platform

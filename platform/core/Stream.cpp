@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/core/Exception.h"
+#include "platform/core/NativePath.h"
 
 namespace platform {
 
@@ -82,7 +83,8 @@ void MemoryStream::Clear() {
 }
 
 FileStream::FileStream(const std::string& path)
-    : file_(path.find('\0') == std::string::npos ? std::fopen(path.c_str(), "rb") : nullptr) {
+    : file_(path.find('\0') == std::string::npos ? std::fopen(NativePath(path).c_str(), "rb")
+                                                 : nullptr) {
     if (file_ == nullptr)
         throw EFOpenError("Die Datei \"" + path + "\" kann nicht geöffnet werden: " +
                           std::strerror(errno ? errno : ENOENT));

@@ -32,7 +32,7 @@ TEST_F(FilesTest, FileExistsOnlyForRegularFiles) {
     } cases[] = {
         {"tracks/Author/loop.trk", true},
         {"tracks\\Author\\loop.trk", true},  // Windows-style names find the same file
-        {"tracks/Author/LOOP.trk", false},
+        {"TRACKS/author/LOOP.trk", true},    // so do names in other letter case
         {"tracks/Author", false},
         {"folder.trk", false},
         {"missing.trk", false},

@@ -1,12 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-
 #include "platform/core/Exception.h"
 #include "platform/core/Stream.h"
+#include "tests/support/GameFolder.h"
 
 using namespace platform;
 
@@ -65,16 +61,18 @@ TEST(FileStream, OpeningAMissingFileRaisesEFOpenError) {
     }
 }
 
-TEST(FileStream, ReadsTheFile) {
-    const std::string path =
-        (std::filesystem::temp_directory_path() / ("stream-" + std::to_string(getpid()))).string();
-    std::ofstream(path) << "PNG";
-    FileStream stream(path);
-    EXPECT_EQ(stream.Size(), 3);
-    char buffer[3];
-    stream.ReadBuffer(buffer, 3);
-    EXPECT_EQ(std::string(buffer, 3), "PNG");
-    std::filesystem::remove(path);
+TEST(FileStream, ReadsTheFileAlsoUnderItsWindowsName) {
+    GameFolder game;
+    game.AddFile("Tracks/Tarnek/Loop-pat.png", "PNG");
+    for (const std::string& name : {game.Path("Tracks/Tarnek/Loop-pat.png"),
+                                    game.Path() + "\\tracks\\tarnek\\LOOP-pat.png"}) {
+        SCOPED_TRACE(name);
+        FileStream stream(name);
+        EXPECT_EQ(stream.Size(), 3);
+        char buffer[3];
+        stream.ReadBuffer(buffer, 3);
+        EXPECT_EQ(std::string(buffer, 3), "PNG");
+    }
 }
 
 TEST(MemoryStream, WritingPastTheEndZeroesTheGap) {

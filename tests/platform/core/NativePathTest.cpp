@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/NativePath.h"
+#include "tests/support/GameFolder.h"
+
+using platform::NativePath;
+
+namespace {
+
+// A game folder as Wine installs it: Windows letter case.
+class NativePathTest : public testing::Test {
+protected:
+    void SetUp() override {
+        game.AddFile("Rovalt.exe");
+        game.AddFile("Tracks/Tarnek/Loop.trk");
+        game.AddFile("Tracks/Tarnek/Loop-pat.png");
+        for (const char* twin : {"twins/ab", "twins/Ab", "twins/AB"}) game.AddFolder(twin);
+        game.AddFolder("Übung");
+    }
+    GameFolder game;
+};
+
+}  // namespace
+
+TEST_F(NativePathTest, LooksUpEachComponentWithoutRegardToCase) {
+    const struct {
+        const char* asked;
+        const char* found;
+    } cases[] = {
+        {"Tracks/Tarnek/Loop.trk", "Tracks/Tarnek/Loop.trk"},
+        {"tracks/tarnek/LOOP.TRK", "Tracks/Tarnek/Loop.trk"},
+        {"rovalt.exe", "Rovalt.exe"},
+        // back-slashes are delimiters
+        {"Tracks\\Tarnek\\Loop-pat.png", "Tracks/Tarnek/Loop-pat.png"},
+        {"tracks\\tarnek/loop-PAT.png", "Tracks/Tarnek/Loop-pat.png"},
+        // the exact name wins; among case-only variants the first in byte order
+        {"twins/ab", "twins/ab"},
+        {"twins/Ab", "twins/Ab"},
+        {"twins/aB", "twins/AB"},
+        {"übung/new", "Übung/new"},
+        // a missing folder: the rest stays as it is
+        {"tracks/missing/loop.trk", "Tracks/missing/loop.trk"},
+        {"missing/tracks", "missing/tracks"},
+        // a file where a folder is expected
+        {"rovalt.exe/tracks", "Rovalt.exe/tracks"},
+        // dots and delimiters stay where they are
+        {"tracks/./tarnek/../TARNEK//", "Tracks/./Tarnek/../Tarnek//"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(NativePath(game.Path() + "/" + c.asked), game.Path() + "/" + c.found) << c.asked;
+        EXPECT_EQ(NativePath(c.asked), c.found) << c.asked << ", relative to the current folder";
+    }
+}
+
+TEST_F(NativePathTest, NamesOfNoFile) {
+    EXPECT_EQ(NativePath(""), "");
+    EXPECT_EQ(NativePath("/"), "/");
+    EXPECT_EQ(NativePath("\\"), "/");
+    const std::string withNul("tracks\\x\0y", 10);
+    EXPECT_EQ(NativePath(withNul), std::string("tracks/x\0y", 10));
+}

@@ -9,7 +9,7 @@ int main(int argc, char* argv[]) {
     platform::Application Application(argc, argv);
     Application.SetTitle("Rovalt Editor Starter");
     platform::InstallFontSubstitutes();
-    platform::DesktopShell shell;
+    platform::DesktopShell shell(Application);
     platform::DesktopDialogs dialogs;
     TForm1 Form1(shell, dialogs, Application);
     TAboutBox AboutBox(shell, Application, &Form1);

@@ -1,24 +1,23 @@
 #pragma once
 
+#include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/Shell.h"
 
 namespace platform {
 
-// The open request on a Linux desktop. Nothing goes through a command shell: programs get
-// their arguments as a list, so no text can run a command.
-//  - a URL (mailto:, http:, https:) goes unchanged to the desktop's URL handler, xdg-open;
-//  - otherwise the file is looked up in the working folder, then with ".exe" appended, as the
-//    Windows shell does;
-//  - a ".exe" starts through wine when wine is on the PATH;
-//  - a native executable starts detached in the working folder, the parameters split at blanks
-//    as its arguments;
-//  - anything else is a document and opens with the desktop's association, xdg-open.
-// The operation and the show command have no say here: every start shows its window normally.
-// A start that fails prints one line on stderr and returns false.
+// The open request on a Linux desktop: PlanOpen decides, this starts the program it names,
+// detached in the working folder. The operation and the show command have no say here: every
+// start shows its window normally. A request that cannot be carried out is shown in the error
+// box with the file and the reason, printed as one line on stderr, and answered with false.
 class DesktopShell : public Shell {
 public:
+    explicit DesktopShell(ErrorDisplay& errors) : errors_(errors) {}
+
     bool Open(const std::string& operation, const std::string& file, const std::string& parameters,
               const std::string& directory, int showCommand) override;
+
+private:
+    ErrorDisplay& errors_;
 };
 
 }  // namespace platform

@@ -1,0 +1,122 @@
+#include "platform/core/ShellPlan.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <string_view>
+#include <utility>
+
+#include "platform/core/Files.h"
+#include "platform/core/NativePath.h"
+
+namespace platform {
+
+namespace {
+
+constexpr const char* kNoOpener = "no program to open it with (xdg-open is missing)";
+
+bool SameLetters(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) ==
+               std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+bool IsUrl(std::string_view file) {
+    for (const std::string_view scheme : {"mailto:", "http:", "https:"})
+        if (SameLetters(file.substr(0, scheme.size()), scheme)) return true;
+    return false;
+}
+
+bool IsWindowsProgram(const std::string& path) {
+    constexpr std::string_view kEnding = ".exe";
+    const std::string_view name = path;
+    return name.size() >= kEnding.size() &&
+           SameLetters(name.substr(name.size() - kEnding.size()), kEnding) && FileExists(path);
+}
+
+bool IsExecutable(const std::string& path) { return access(path.c_str(), X_OK) == 0; }
+
+// An ELF file or a "#!" script with the execute bit.
+bool IsNativeProgram(const std::string& path) {
+    if (!FileExists(path) || !IsExecutable(path)) return false;
+    char start[4] = {};
+    const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0) return false;
+    const ssize_t count = read(file, start, sizeof start);
+    close(file);
+    const std::string_view magic(start, count > 0 ? static_cast<size_t>(count) : 0);
+    return magic.starts_with("\177ELF") || magic.starts_with("#!");
+}
+
+// The program of that name on the PATH; empty when there is none.
+std::string FindProgram(const std::string& name) {
+    const char* const variable = std::getenv("PATH");
+    std::string_view folders = variable ? variable : "";
+    while (!folders.empty()) {
+        const size_t colon = std::min(folders.find(':'), folders.size());
+        const std::string_view folder = folders.substr(0, colon);
+        folders.remove_prefix(std::min(colon + 1, folders.size()));
+        if (folder.empty()) continue;
+        std::string candidate = std::string(folder) + PathDelim + name;
+        if (FileExists(candidate) && IsExecutable(candidate)) return candidate;
+    }
+    return {};
+}
+
+// A relative name lies in the working folder.
+std::string InFolder(const std::string& file, const std::string& directory) {
+    const bool absolute = file.starts_with(PathDelim) || file.starts_with('\\');
+    return absolute || directory.empty() ? file : directory + PathDelim + file;
+}
+
+// The file, or the file with ".exe" appended; empty when neither is there.
+std::string Resolve(const std::string& path) {
+    for (const std::string& candidate : {NativePath(path), NativePath(path + ".exe")})
+        if (FileExists(candidate) || DirectoryExists(candidate)) return candidate;
+    return {};
+}
+
+std::vector<std::string> SplitAtBlanks(std::string_view text) {
+    std::vector<std::string> words;
+    while (!text.empty()) {
+        const size_t blank = std::min(text.find(' '), text.size());
+        if (blank != 0) words.emplace_back(text.substr(0, blank));
+        text.remove_prefix(std::min(blank + 1, text.size()));
+    }
+    return words;
+}
+
+// A request carried out by a helper program from the PATH.
+ShellPlan Through(const char* helper, const std::string& subject,
+                  std::vector<std::string> arguments, const std::string& missing) {
+    std::string program = FindProgram(helper);
+    if (program.empty()) return {subject, {}, {}, ShellFailure(subject, missing)};
+    return {subject, std::move(program), std::move(arguments), {}};
+}
+
+}  // namespace
+
+std::string ShellFailure(const std::string& subject, const std::string& reason) {
+    return "Cannot open \"" + subject + "\": " + reason;
+}
+
+ShellPlan PlanOpen(const std::string& file, const std::string& parameters,
+                   const std::string& directory) {
+    if (IsUrl(file)) return Through("xdg-open", file, {file}, kNoOpener);
+    const std::string asked = InFolder(file, directory);
+    const std::string path = Resolve(asked);
+    if (path.empty()) return {asked, {}, {}, ShellFailure(asked, "no such file")};
+    std::vector<std::string> arguments = SplitAtBlanks(parameters);
+    if (IsNativeProgram(path)) return {path, path, std::move(arguments), {}};
+    if (IsWindowsProgram(path)) {
+        arguments.insert(arguments.begin(), path);
+        return Through("wine", path, std::move(arguments), "Wine is needed to start it");
+    }
+    return Through("xdg-open", path, {path}, kNoOpener);
+}
+
+}  // namespace platform

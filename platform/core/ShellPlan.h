@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// What a desktop open request comes to: the program to start detached in the working folder and
+// its arguments, or why the request cannot be carried out. Deciding is kept apart from starting,
+// as SDL keeps its URL opener's front apart from each system's backend, so that every decision
+// can be checked without starting a process.
+struct ShellPlan {
+    std::string subject;  // the file as it was found, or the name asked for
+    std::string program;  // empty when the request cannot be carried out
+    std::vector<std::string> arguments;
+    std::string failure;  // the message for the user; empty when the request can be carried out
+};
+
+// Decides the open request for a file or a URL:
+//  1. a URL (mailto:, http:, https:) goes unchanged to the desktop's URL handler, xdg-open;
+//  2. otherwise the name is looked up in the working folder through NativePath, then with ".exe"
+//     appended, as the Windows shell does;
+//  3. a native program (an ELF file or a "#!" script, with the execute bit) starts itself, the
+//     parameters split at blanks as its arguments: no text ever passes through a command shell;
+//  4. a ".exe" program starts the same way through wine;
+//  5. anything else is a document and opens with the desktop's association, xdg-open, whatever
+//     its execute bit (on NTFS and exFAT drives every file has one).
+ShellPlan PlanOpen(const std::string& file, const std::string& parameters,
+                   const std::string& directory);
+
+// The message for an open request that failed.
+std::string ShellFailure(const std::string& subject, const std::string& reason);
+
+}  // namespace platform

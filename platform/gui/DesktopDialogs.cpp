@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 
+#include "platform/core/NativePath.h"
 #include "platform/gui/DirectoryChooser.h"
 
 namespace platform {
@@ -16,7 +18,7 @@ QStringList NameFilters(const std::string& filter) {
     QStringList filters;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         const QString& description = parts[i];
-        const QString pattern = parts[i + 1];
+        const QString& pattern = parts[i + 1];
         const QString bracketed = QStringLiteral("(") + pattern + QStringLiteral(")");
         filters << (description.contains(bracketed) ? description
                                                     : description + QLatin1Char(' ') + bracketed);
@@ -28,12 +30,15 @@ QStringList NameFilters(const std::string& filter) {
 
 bool DesktopDialogs::Execute(OpenDialog& dialog) {
     QFileDialog box(QApplication::activeWindow(), QString::fromStdString(dialog.Title),
-                    QString::fromStdString(dialog.InitialDir()));
+                    QString::fromStdString(NativePath(dialog.InitialDir())));
     box.setOption(QFileDialog::DontUseNativeDialog);
     box.setAcceptMode(QFileDialog::AcceptOpen);
     box.setFileMode(QFileDialog::AnyFile);  // a typed name of a new file is returned too
     box.setNameFilters(NameFilters(dialog.Filter));
-    if (!dialog.FileName.empty()) box.selectFile(QString::fromStdString(dialog.FileName));
+    // The last choice is offered by its name alone: a full path would open its folder, and the
+    // dialog opens in the initial folder every time.
+    if (!dialog.FileName.empty())
+        box.selectFile(QFileInfo(QString::fromStdString(dialog.FileName)).fileName());
     if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) return false;
     dialog.FileName = box.selectedFiles().constFirst().toStdString();
     return true;

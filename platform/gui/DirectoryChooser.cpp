@@ -5,12 +5,25 @@
 #include <QMessageBox>
 
 #include "platform/core/Files.h"
+#include "platform/core/NativePath.h"
 
 namespace platform {
 
 namespace {
 
 const QString kParentFolder = QStringLiteral("..");
+constexpr QDir::Filters kFolders = QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden;
+
+// "~" and "~/..." name the home folder, as in a shell.
+QString WithHome(const QString& name) {
+    if (name == QStringLiteral("~") || name.startsWith(QStringLiteral("~/")))
+        return QDir::homePath() + name.mid(1);
+    return name;
+}
+
+QString Native(const QString& path) {
+    return QString::fromStdString(NativePath(path.toStdString()));
+}
 
 bool AskToCreate(QWidget* parent, const std::string& folder) {
     QMessageBox box(QMessageBox::Question, QStringLiteral("Bestätigen"),
@@ -33,7 +46,8 @@ DirectoryChooser::DirectoryChooser(const std::string& start, SelectDirOptions op
       filesLabel_(QStringLiteral("&Dateien:")),
       ok_(QStringLiteral("OK")),
       cancel_(QStringLiteral("Abbrechen")),
-      help_(QStringLiteral("&Hilfe")) {
+      help_(QStringLiteral("&Hilfe")),
+      completer_(&completions_) {
     setWindowTitle(QStringLiteral("Verzeichnis auswählen"));
     nameLabel_.setBuddy(&nameBox_);
     foldersLabel_.setBuddy(&folders_);
@@ -58,17 +72,31 @@ DirectoryChooser::DirectoryChooser(const std::string& start, SelectDirOptions op
     buttons->addWidget(&help_);
     grid->addLayout(buttons, 4, 0, 1, 2);
 
+    completer_.setCaseSensitivity(Qt::CaseInsensitive);
+    nameBox_.setCompleter(&completer_);
+    connect(&nameBox_, &QLineEdit::textEdited, this, &DirectoryChooser::OfferCompletions);
     connect(&folders_, &QListWidget::itemActivated, this, &DirectoryChooser::OpenFolder);
     connect(&ok_, &QPushButton::clicked, this, &DirectoryChooser::Confirm);
     connect(&cancel_, &QPushButton::clicked, this, &QDialog::reject);
 
-    Show(QString::fromStdString(DirectoryExists(start) ? start : GetCurrentDir()));
+    Show(Native(QString::fromStdString(DirectoryExists(start) ? start : GetCurrentDir())));
 }
 
 std::string DirectoryChooser::Directory() const {
-    const QString name = nameBox_.text();
+    const QString name = WithHome(nameBox_.text());
     if (name.isEmpty() || QDir::isAbsolutePath(name)) return name.toStdString();
     return shown_.filePath(name).toStdString();
+}
+
+void DirectoryChooser::OfferCompletions(const QString& typed) {
+    const qsizetype cut = typed.lastIndexOf(QLatin1Char('/')) + 1;
+    const QString folderPart = typed.left(cut);
+    const QString start = typed.mid(cut);
+    const QDir folder(Native(shown_.filePath(WithHome(folderPart))));
+    QStringList offered;
+    for (const QString& name : folder.entryList(kFolders, QDir::Name))
+        if (name.startsWith(start, Qt::CaseInsensitive)) offered << folderPart + name;
+    completions_.setStringList(offered);
 }
 
 void DirectoryChooser::Show(const QString& folder) {
@@ -76,7 +104,7 @@ void DirectoryChooser::Show(const QString& folder) {
     nameBox_.setText(shown_.absolutePath());
     folders_.clear();
     if (!shown_.isRoot()) folders_.addItem(kParentFolder);
-    folders_.addItems(shown_.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name));
+    folders_.addItems(shown_.entryList(kFolders, QDir::Name));
     files_.clear();
     files_.addItems(shown_.entryList(QDir::Files, QDir::Name));
 }

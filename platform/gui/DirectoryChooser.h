@@ -2,12 +2,14 @@
 
 #include <string>
 
+#include <QCompleter>
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStringListModel>
 
 #include "platform/gui/Dialogs.h"
 
@@ -15,6 +17,8 @@ namespace platform {
 
 // The directory chooser: a folder name box, the folders and the files of the shown folder,
 // OK, Abbrechen and (with a help context) Hilfe. Its texts are the platform's own, in German.
+// Dot folders are listed, as Wine keeps its drives in ~/.wine; the name box takes an absolute
+// path, "~/..." or a name inside the shown folder, and completes folder names as the user types.
 class DirectoryChooser : public QDialog {
     Q_OBJECT
 
@@ -22,10 +26,12 @@ public:
     DirectoryChooser(const std::string& start, SelectDirOptions options, int helpContext,
                      QWidget* parent = nullptr);
 
-    // The chosen folder: the name box's text, a relative name taken inside the shown folder.
+    // The chosen folder: the name box's text, "~" as the home folder, a relative name taken
+    // inside the shown folder.
     std::string Directory() const;
 
     QLineEdit& NameBox() { return nameBox_; }
+    QCompleter& Completer() { return completer_; }
     QListWidget& Folders() { return folders_; }
     QListWidget& Files() { return files_; }
     QPushButton& OkButton() { return ok_; }
@@ -36,6 +42,8 @@ private:
     void Show(const QString& folder);
     void OpenFolder(QListWidgetItem* item);
     void Confirm();
+    // Offers the folders that begin with the typed name's last part, in the folder it names.
+    void OfferCompletions(const QString& typed);
 
     SelectDirOptions options_;
     QDir shown_;
@@ -48,6 +56,8 @@ private:
     QPushButton ok_;
     QPushButton cancel_;
     QPushButton help_;
+    QStringListModel completions_;
+    QCompleter completer_;
 };
 
 // Shows the chooser modally. On OK the directory receives the chosen folder, and with

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -55,6 +56,25 @@ protected:
         game.AddFile("Rovalt.exe");
     }
     GameFolder game;
+};
+
+// A home folder of the test's own, with Wine's drives in it.
+class HomeTest : public DirectoryChooserTest {
+protected:
+    void SetUp() override {
+        DirectoryChooserTest::SetUp();
+        previousHome_ = qgetenv("HOME");
+        home_.AddFolder(".wine/drive_c/Games/Rovalt");
+        home_.AddFolder(".wine/drive_c/Program Files");
+        home_.AddFolder("Downloads");
+        qputenv("HOME", QByteArray::fromStdString(home_.Path()));
+    }
+    void TearDown() override { qputenv("HOME", previousHome_); }
+
+    GameFolder home_{"home"};
+
+private:
+    QByteArray previousHome_;
 };
 
 }  // namespace
@@ -181,6 +201,70 @@ TEST_F(DirectoryChooserTest, AnEmptyNameAgreedToBeCreatedFails) {
     EXPECT_EQ(directory, "");
 }
 
+TEST_F(HomeTest, ListsDotFolders) {
+    DirectoryChooser chooser(home_.Path(), kCreateOptions, 1000);
+    EXPECT_EQ(Items(chooser.Folders()), QStringList({"..", ".wine", "Downloads"}));
+}
+
+TEST_F(HomeTest, TakesATypedPathOrOneInTheHomeFolder) {
+    const struct {
+        std::string typed, chosen;
+    } cases[] = {
+        {"~/.wine/drive_c/Games/Rovalt", home_.Path(".wine/drive_c/Games/Rovalt")},
+        {"~", home_.Path()},
+        {game.Path("tracks"), game.Path("tracks")},
+        {"tracks", game.Path("tracks")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        std::string directory = game.Path();
+        InChooser([&](DirectoryChooser& chooser) {
+            TypeName(chooser, c.typed);
+            QTest::mouseClick(&chooser.OkButton(), Qt::LeftButton);
+        });
+        EXPECT_TRUE(platform::SelectDirectory(directory, kCreateOptions, 1000));
+        EXPECT_EQ(directory, c.chosen);
+    }
+}
+
+TEST_F(HomeTest, CompletesFolderNamesWhileTheUserTypes) {
+    DirectoryChooser chooser(game.Path(), kCreateOptions, 1000);
+    chooser.show();
+    QApplication::setActiveWindow(&chooser);
+    chooser.NameBox().setFocus();  // as after a click in it
+    const auto offered = [&] {
+        QStringList names;
+        const QAbstractItemModel* model = chooser.Completer().completionModel();
+        for (int row = 0; row < model->rowCount(); ++row)
+            names << model->index(row, 0).data().toString();
+        return names;
+    };
+    const QString root = QString::fromStdString(home_.Root().string());
+    const struct {
+        QString typed;
+        QStringList offered;
+    } cases[] = {
+        {"~/.w", {"~/.wine"}},
+        {"~/.wine/drive_c/", {"~/.wine/drive_c/Games", "~/.wine/drive_c/Program Files"}},
+        {"~/.wine/drive_c/g", {"~/.wine/drive_c/Games"}},  // without regard to case
+        {"tr", {"tracks"}},                                // in the shown folder
+        {root + "/h", {root + "/home"}},
+        {"~/nothing", {}},
+    };
+    for (const auto& c : cases) {
+        TypeName(chooser, c.typed.toStdString());
+        EXPECT_EQ(offered(), c.offered) << c.typed.toStdString();
+        EXPECT_EQ(chooser.Completer().popup()->isVisible(), !c.offered.isEmpty());
+    }
+
+    // Picking a completion puts it in the name box.
+    TypeName(chooser, "~/.wine/drive_c/g");
+    QTest::keyClick(chooser.Completer().popup(), Qt::Key_Down);
+    QTest::keyClick(chooser.Completer().popup(), Qt::Key_Return);
+    EXPECT_EQ(chooser.NameBox().text(), "~/.wine/drive_c/Games");
+    EXPECT_EQ(chooser.Directory(), home_.Path(".wine/drive_c/Games"));
+}
+
 TEST_F(DirectoryChooserTest, TheOpenFileDialog) {
     platform::OpenDialog dialog;
     dialog.Filter = "Rovalt Track File (*.trk)|*.trk";
@@ -217,4 +301,30 @@ TEST_F(DirectoryChooserTest, TheOpenFileDialog) {
     EXPECT_FALSE(dialogs.Execute(dialog));
     EXPECT_EQ(folder.toStdString(), game.Path());
     EXPECT_EQ(dialog.FileName, game.Path("New"));
+}
+
+// The open-file dialog opens in its initial folder every time, also after a file was chosen
+// in another folder.
+TEST_F(DirectoryChooserTest, TheOpenFileDialogOpensInItsInitialFolder) {
+    game.AddFile("tracks/Loop.trk");
+    platform::OpenDialog dialog;
+    dialog.SetInitialDir(game.Path());
+    dialog.FileName = game.Path("tracks/Loop.trk");
+    platform::DesktopDialogs dialogs;
+    QString folder, name;
+    const auto look = [&](QWidget& window) {
+        auto& box = dynamic_cast<QFileDialog&>(window);
+        folder = box.directory().absolutePath();
+        name = box.findChild<QLineEdit*>("fileNameEdit")->text();
+        box.reject();
+    };
+    WhenModalShown(look);
+    EXPECT_FALSE(dialogs.Execute(dialog));
+    EXPECT_EQ(folder.toStdString(), game.Path());
+    EXPECT_EQ(name, "Loop.trk");
+
+    dialog.SetInitialDir(game.Path() + "\\TRACKS");  // named the Windows way
+    WhenModalShown(look);
+    EXPECT_FALSE(dialogs.Execute(dialog));
+    EXPECT_EQ(folder.toStdString(), game.Path("tracks"));
 }

@@ -22,8 +22,8 @@ std::string TextOf(const QComboBox& combo) { return combo.currentText().toStdStr
 }  // namespace
 
 TForm1::TForm1(platform::Shell& shell, platform::Dialogs& dialogs, platform::ErrorDisplay& errors,
-               QWidget* parent)
-    : QWidget(parent), shell_(shell), dialogs_(dialogs), errors_(errors) {
+               TRememberedLocation& remembered, QWidget* parent)
+    : QWidget(parent), shell_(shell), dialogs_(dialogs), errors_(errors), remembered_(remembered) {
     CreateControls();
     BindHandlers();
     platform::RunHandler(errors_, [this] { FormCreate(); });
@@ -99,7 +99,8 @@ void TForm1::Edit_Track_NameChange() {
 }
 
 void TForm1::Set_Location() {
-    state_.Location_Valid = platform::FileExists(Location() + PathDelim + "Rovalt.exe");
+    state_.Location_Valid = HoldsTheGame(Location());
+    if (state_.Location_Valid) remembered_.Write(Location());
     ApplyCreateRule();
     Button_Test.setEnabled(state_.Location_Valid);
     platform::SetFontColour(Group_Location,

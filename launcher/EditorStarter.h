@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "launcher/Location.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/ImageView.h"
@@ -31,7 +32,7 @@ class TForm1 : public QWidget {
 
 public:
     TForm1(platform::Shell& shell, platform::Dialogs& dialogs, platform::ErrorDisplay& errors,
-           QWidget* parent = nullptr);
+           TRememberedLocation& remembered, QWidget* parent = nullptr);
 
     // The information window that Help shows.
     void SetAboutBox(QDialog& aboutBox) { aboutBox_ = &aboutBox; }
@@ -117,6 +118,7 @@ private:
     platform::Shell& shell_;
     platform::Dialogs& dialogs_;
     platform::ErrorDisplay& errors_;
+    TRememberedLocation& remembered_;
     QDialog* aboutBox_ = nullptr;
     TLauncherState state_;
 };

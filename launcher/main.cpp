@@ -1,17 +1,21 @@
 #include "info/Help.h"
 #include "launcher/EditorStarter.h"
+#include "launcher/Location.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/DesktopDialogs.h"
 #include "platform/gui/DesktopShell.h"
 #include "platform/gui/Fonts.h"
 
+// EditorStarter [GAME_FOLDER]
 int main(int argc, char* argv[]) {
-    platform::Application Application(argc, argv);
+    platform::Application Application(argc, argv);  // takes Qt's own options out of argv
     Application.SetTitle("Rovalt Editor Starter");
     platform::InstallFontSubstitutes();
+    TRememberedLocation remembered;
+    EnterStartFolder(argc > 1 ? argv[1] : nullptr, remembered);
     platform::DesktopShell shell(Application);
     platform::DesktopDialogs dialogs;
-    TForm1 Form1(shell, dialogs, Application);
+    TForm1 Form1(shell, dialogs, Application, remembered);
     TAboutBox AboutBox(shell, Application, &Form1);
     Form1.SetAboutBox(AboutBox);
     Application.Run(Form1);

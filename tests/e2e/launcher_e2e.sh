@@ -40,6 +40,7 @@ xvfb_pid=$!
 wait_for test -s "$work/display" || fail "Xvfb did not start"
 export DISPLAY=:$(head -n1 "$work/display")
 export QT_QPA_PLATFORM=xcb
+export XDG_CONFIG_HOME=$work/config  # where the program keeps the last game folder
 
 start() {
   (cd "$game" && exec "$program") &

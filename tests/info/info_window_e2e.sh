@@ -33,7 +33,9 @@ while [ ! -s "$work/display" ]; do sleep 0.1; done
 export DISPLAY=:$(cat "$work/display")
 
 mkdir "$work/game"
-(cd "$work/game" && PATH="$work/bin:$work/usr/bin:$PATH" QT_QPA_PLATFORM=xcb exec $command) 2>"$work/stderr" &
+# The program keeps the last game folder in the config folder: one of the test's own.
+(cd "$work/game" && PATH="$work/bin:$work/usr/bin:$PATH" XDG_CONFIG_HOME="$work/config" \
+  QT_QPA_PLATFORM=xcb exec $command) 2>"$work/stderr" &
 pids+=($!)
 
 # Waits until a visible window has exactly this title, and prints its id.

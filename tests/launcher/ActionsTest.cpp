@@ -122,7 +122,7 @@ TEST_F(LaunchTest, TrackOpenFlows) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        dialogs.files.push_back(c.chosen);
+        dialogs.files.emplace_back(c.chosen);
         Click(Form().Button_Open);
         EXPECT_EQ(Form().Edit_Track_Name.text().toStdString(), c.name);
         EXPECT_EQ(Form().State().Track_Exists, c.exists);
@@ -134,8 +134,8 @@ TEST_F(LaunchTest, TrackOpenFlows) {
 }
 
 TEST_F(LaunchTest, TheOpenDialogKeepsItsSettingsAndTheChosenFile) {
-    dialogs.files.push_back(game.Path("Loop.trk"));
-    dialogs.files.push_back(std::nullopt);
+    dialogs.files.emplace_back(game.Path("Loop.trk"));
+    dialogs.files.emplace_back(std::nullopt);
     Click(Form().Button_Open);
     Click(Form().Button_Open);
 
@@ -150,7 +150,7 @@ TEST_F(LaunchTest, TheOpenDialogKeepsItsSettingsAndTheChosenFile) {
 
 TEST_F(LaunchTest, CancellingTheOpenDialogChangesNothing) {
     game.AddFile("Unnamed.trk");
-    dialogs.files.push_back(std::nullopt);
+    dialogs.files.emplace_back(std::nullopt);
     Click(Form().Button_Open);
     EXPECT_EQ(Form().Edit_Track_Name.text(), "Unnamed");
     EXPECT_EQ(Form().Button_Create.text(), "Create Track");
@@ -168,7 +168,7 @@ TEST_F(LaunchTest, ChoosingALocation) {
     ReplaceText(Form().Edit_Track_Name, "Unnamed");
     ASSERT_EQ(Form().Button_Create.text(), "Open Track");
 
-    dialogs.folders.push_back([&](std::string& directory) {
+    dialogs.folders.emplace_back([&](std::string& directory) {
         directory = other.Path() + "/";
         return true;
     });
@@ -187,13 +187,23 @@ TEST_F(LaunchTest, ChoosingALocation) {
     EXPECT_EQ(Form().OpenDialog_Track.InitialDir(), other.Path());
     EXPECT_TRUE(Form().State().Location_Valid);
     EXPECT_EQ(Form().Button_Create.text(), "Open Track");
+    EXPECT_EQ(Remembered(), other.Path() + "/");
+
+    // A folder without the game is not remembered.
+    dialogs.folders.emplace_back([&](std::string& directory) {
+        directory = game.Path("tracks");
+        return true;
+    });
+    Click(Form().Button_Set);
+    EXPECT_FALSE(Form().State().Location_Valid);
+    EXPECT_EQ(Remembered(), other.Path() + "/");
 }
 
 TEST_F(FormTest, CancellingTheChooserRechecksTheLocation) {
     TForm1& form = Start();
     ASSERT_FALSE(form.Button_Test.isEnabled());
     game.AddFile("Rovalt.exe");
-    dialogs.folders.push_back([](std::string&) { return false; });
+    dialogs.folders.emplace_back([](std::string&) { return false; });
 
     Click(form.Button_Set);
     EXPECT_TRUE(form.Button_Test.isEnabled());
@@ -204,7 +214,7 @@ TEST_F(FormTest, CancellingTheChooserRechecksTheLocation) {
 
 TEST_F(LaunchTest, AFolderThatCannotBeCreatedFailsBeforeTheLocationIsSet) {
     // The chooser sets the folder before it fails to create it.
-    dialogs.folders.push_back([](std::string& directory) -> bool {
+    dialogs.folders.emplace_back([](std::string& directory) -> bool {
         directory = "";
         throw platform::EInOutError("Verzeichnis kann nicht erstellt werden");
     });

@@ -15,15 +15,19 @@ class FormTest : public testing::Test {
 protected:
     // Creates the window; add the game folder's files first.
     TForm1& Start() {
-        form_ = std::make_unique<TForm1>(shell, dialogs, errors);
+        form_ = std::make_unique<TForm1>(shell, dialogs, errors, remembered);
         return *form_;
     }
     TForm1& Form() { return *form_; }
+    // The folder kept in the remembered location's file.
+    std::string Remembered() const { return TRememberedLocation(RememberedFile()).Read(); }
+    std::string RememberedFile() const { return (game.Root() / "config" / "location").string(); }
 
     GameFolder game;
     RecordingShell shell;
     ScriptedDialogs dialogs;
     RecordingErrorDisplay errors;
+    TRememberedLocation remembered{RememberedFile()};
 
 private:
     std::unique_ptr<TForm1> form_;

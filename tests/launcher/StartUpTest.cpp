@@ -45,6 +45,13 @@ TEST_F(StartUpTest, WithTheGameTheLocationIsValid) {
     EXPECT_EQ(CaptionColour(form.Group_Location), platform::WindowTextColour());
     EXPECT_EQ(CaptionColour(form.Button_Set), platform::clRed);
     EXPECT_TRUE(errors.shown.empty());
+    EXPECT_EQ(Remembered(), game.Path());
+}
+
+// Wine installs the game with Windows letter case.
+TEST_F(StartUpTest, TheGameInAnyLetterCase) {
+    game.AddFile("ROVALT.EXE");
+    EXPECT_TRUE(Start().State().Location_Valid);
 }
 
 TEST_F(StartUpTest, WithoutTheGameTheLocationIsInvalid) {
@@ -55,6 +62,7 @@ TEST_F(StartUpTest, WithoutTheGameTheLocationIsInvalid) {
     EXPECT_FALSE(form.Button_Create.isEnabled());
     EXPECT_EQ(CaptionColour(form.Group_Location), platform::clRed);
     EXPECT_EQ(CaptionColour(form.Button_Set), platform::clRed);
+    EXPECT_FALSE(std::filesystem::exists(RememberedFile()));
 }
 
 TEST_F(StartUpTest, AFolderNamedLikeTheGameDoesNotCount) {
@@ -134,12 +142,12 @@ TEST_F(StartUpTest, ControlsSitAtTheirPlaces) {
     TForm1& f = Start();
     // clang-format off
     const struct {
-        const char* name;
+        const char* name = nullptr;
         const QWidget& control;
         const QWidget& parent;
-        const char* caption;
+        const char* caption = nullptr;
         QRect geometry;
-        bool enabled;
+        bool enabled = false;
     } controls[] = {
         {"Group_Track_Properties", f.Group_Track_Properties, f, "Track Properties", {16, 16, 337, 89}, true},
         {"Group_Editor", f.Group_Editor, f, "Editor Properties", {16, 112, 337, 89}, true},

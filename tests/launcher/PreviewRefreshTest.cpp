@@ -7,18 +7,6 @@ using namespace pngtest;
 
 namespace {
 
-Bytes GreyPng(uint32_t width, uint32_t height) {
-    return SimplePng(Ihdr(width, height, 8, 0), Bytes(size_t(height) * (width + 1), 0));
-}
-
-Bytes DamagedPng() {
-    Bytes png = GreyPng(320, 200);
-    png[png.size() - 20] ^= 0xFF;  // the image data's CRC no longer matches
-    return png;
-}
-
-std::string Text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
-
 const std::string kCorruptMessage =
     "Portable Graphics Network format handler error\r\n\r\nCan't read the PNG image, it has "
     "corrupted data. ";
@@ -27,7 +15,7 @@ const std::string kCorruptMessage =
 
 TEST_F(FormTest, ADamagedPatternAtStartUpIsReportedAndTheWindowStillOpens) {
     game.AddFile("Rovalt.exe");
-    game.AddFile("Unnamed-pat.png", Text(DamagedPng()));
+    game.AddFile("Unnamed-pat.png", FileContents(DamagedPng()));
     Start();
     EXPECT_EQ(errors.shown,
               std::vector<std::string>{kCorruptMessage});  // ends in a blank: no full stop
@@ -37,7 +25,7 @@ TEST_F(FormTest, ADamagedPatternAtStartUpIsReportedAndTheWindowStillOpens) {
 }
 
 TEST_F(ValidLocationTest, TypingANameRefreshesThePreview) {
-    game.AddFile("tracks/loop-pat.png", Text(GreyPng(1000, 500)));
+    game.AddFile("tracks/loop-pat.png", FileContents(GreyPng(1000, 500)));
     ReplaceText(Form().Edit_Track_Name, "tracks/loop");
     EXPECT_EQ(Form().Label_Name.text(), "tracks/loop-pat.png");
     EXPECT_EQ(Form().Label_Width.text(), "1000");
@@ -50,7 +38,7 @@ TEST_F(ValidLocationTest, TypingANameRefreshesThePreview) {
 
 TEST_F(ValidLocationTest, SizesWrittenByThePreviewDoNotRunTheSizeCheck) {
     game.AddFile("narrow.trk");
-    game.AddFile("narrow-pat.png", Text(GreyPng(150, 300)));
+    game.AddFile("narrow-pat.png", FileContents(GreyPng(150, 300)));
     ReplaceText(Form().Edit_Track_Name, "narrow");
     EXPECT_EQ(Form().Combo_Track_Width.currentText(), "150");
     EXPECT_TRUE(Form().State().Sizes_Valid);
@@ -65,12 +53,44 @@ TEST_F(ValidLocationTest, SizesWrittenByThePreviewDoNotRunTheSizeCheck) {
 
 TEST_F(ValidLocationTest, ChoosingATrackWithADamagedPatternShowsTheErrorBoxTwice) {
     game.AddFile("broken.trk");
-    game.AddFile("broken-pat.png", Text(DamagedPng()));
-    dialogs.files.push_back(game.Path("broken.trk"));
+    game.AddFile("broken-pat.png", FileContents(DamagedPng()));
+    dialogs.files.emplace_back(game.Path("broken.trk"));
     Click(Form().Button_Open);
     // Once from the name check of the last change of the name, once from the action's own
     // name check, which ends the action before its final refresh.
     EXPECT_EQ(errors.shown, std::vector<std::string>(2, kCorruptMessage));
     EXPECT_EQ(Form().Edit_Track_Name.text(), "broken");
     EXPECT_EQ(Form().Button_Create.text(), "Open Track");
+}
+
+// A game folder as Wine installs it, and the name typed the Windows way: the track and its
+// pattern are found, and the editor gets the name exactly as typed.
+TEST_F(ValidLocationTest, ANameTypedTheWindowsWayFindsTheTrackAndItsPattern) {
+    game.AddFile("Tracks/Tarnek/Loop.trk", "1000 500\n");
+    game.AddFile("Tracks/Tarnek/Loop-pat.png", FileContents(GreyPng(1000, 500)));
+    for (const char* name : {"Tracks\\Tarnek\\Loop", "tracks\\TARNEK/loop"}) {
+        SCOPED_TRACE(name);
+        ReplaceText(Form().Edit_Track_Name, name);
+        EXPECT_TRUE(Form().State().Track_Exists);
+        EXPECT_EQ(Form().Label_Name.text(), QString(name) + "-pat.png");
+        EXPECT_EQ(Form().Label_Width.text(), "1000");
+        EXPECT_EQ(Form().Image1.geometry(), QRect(8, 60, 320, 160));
+        shell.requests.clear();
+        Click(Form().Button_Create);
+        ASSERT_EQ(shell.requests.size(), 1u);
+        EXPECT_EQ(shell.requests.front().parameters,
+                  "-x 1000 -y 500 -tx 1000 -ty 500 " + std::string(name) + ".trk");
+    }
+    EXPECT_TRUE(errors.shown.empty());
+}
+
+TEST_F(ValidLocationTest, CancellingOpenTrackStillRefreshesThePreview) {
+    ASSERT_EQ(Form().Label_Width.text(), "----");
+    game.AddFile("Unnamed-pat.png", FileContents(GreyPng(1000, 500)));
+    dialogs.files.emplace_back(std::nullopt);
+    Click(Form().Button_Open);
+    EXPECT_EQ(Form().Label_Width.text(), "1000");
+    EXPECT_EQ(Form().Combo_Track_Width.currentText(), "1000");
+    EXPECT_EQ(Form().Image1.geometry(), QRect(8, 60, 320, 160));
+    EXPECT_EQ(Form().Edit_Track_Name.text(), "Unnamed");
 }

@@ -39,11 +39,6 @@ Bytes FlatRgbPng(int width, int height, Color color, const Bytes& between = {}) 
     return SimplePng(Ihdr(width, height, 8, 2), FlatRgbRows(width, height, color), between);
 }
 
-// A greyscale image of any size: cheap to build, enough to place the view.
-Bytes GreyPng(uint32_t width, uint32_t height) {
-    return SimplePng(Ihdr(width, height, 8, 0), Bytes(size_t(height) * (width + 1), 0));
-}
-
 // The main window's preview controls, free-standing, with the window's starting texts.
 class PreviewTest : public ::testing::Test {
 protected:
@@ -64,7 +59,7 @@ protected:
     }
 
     void AddPattern(const std::string& track, const Bytes& png) {
-        folder_.AddFile(track + "-pat.png", std::string(png.begin(), png.end()));
+        folder_.AddFile(track + "-pat.png", FileContents(png));
     }
     void Refresh(const std::string& track) {
         trackName_.setText(QString::fromStdString(track));
@@ -90,7 +85,7 @@ protected:
 
 TEST_F(PreviewTest, FitsTheViewIntoTheAreaKeepingTheAspectRatio) {
     const struct {
-        uint32_t width, height;
+        uint32_t width = 0, height = 0;
         QRect view;
     } cases[] = {
         {640, 400, {8, 40, 320, 200}},   {320, 200, {8, 40, 320, 200}},
@@ -186,9 +181,7 @@ TEST_F(PreviewTest, ANameTypedWithItsEndingFindsNoPattern) {
 TEST_F(PreviewTest, ADamagedImageFailsAndLeavesWhatWasShownNowStretched) {
     AddPattern("good", GreyPng(640, 480));
     Refresh("good");
-    Bytes damaged = GreyPng(320, 200);
-    damaged[damaged.size() - 20] ^= 0xFF;  // inside the image data: its CRC no longer matches
-    AddPattern("damaged", damaged);
+    AddPattern("damaged", DamagedPng());
     Refresh("Unnamed");
     trackName_.setText("damaged");
     EXPECT_THROW(preview::Load_PNG(controls_), EPNGImageException);
@@ -197,6 +190,21 @@ TEST_F(PreviewTest, ADamagedImageFailsAndLeavesWhatWasShownNowStretched) {
     EXPECT_EQ(Labels(), QStringList({"----", "----", "----"}));
     EXPECT_EQ(SizeBoxes(), QStringList({"640", "480", "640", "480"}));
     EXPECT_EQ(image_.PictureBitmap().Width(), 640);
+}
+
+TEST_F(PreviewTest, ADamagedImageRightAfterAnImageKeepsTheViewWhereThatImageMovedIt) {
+    AddPattern("wide", FlatRgbPng(1000, 500, kRed));
+    Refresh("wide");
+    ASSERT_EQ(ViewGeometry(), QRect(8, 60, 320, 160));
+    AddPattern("damaged", DamagedPng());
+    trackName_.setText("damaged");
+    EXPECT_THROW(preview::Load_PNG(controls_), EPNGImageException);
+    EXPECT_TRUE(image_.Stretch());
+    EXPECT_EQ(ViewGeometry(), QRect(8, 60, 320, 160));
+    EXPECT_EQ(Labels(), QStringList({"wide-pat.png", "1000", "500"}));
+    EXPECT_EQ(SizeBoxes(), QStringList({"1000", "500", "1000", "500"}));
+    EXPECT_EQ(image_.PictureBitmap().Width(), 1000);
+    EXPECT_EQ(image_.PictureBitmap().PixelColor(999, 499), kRed);
 }
 
 TEST_F(PreviewTest, TheTransparentColourLeavesThePreviousPixels) {

@@ -99,6 +99,23 @@ inline Bytes SimplePng(const Bytes& header, const Bytes& raw, const Bytes& betwe
     return Concat({kSignature, header, between, Idat(raw), Iend()});
 }
 
+// A greyscale image of any size: cheap to build, enough to place and size a view.
+inline Bytes GreyPng(uint32_t width, uint32_t height) {
+    return SimplePng(Ihdr(width, height, 8, 0), Bytes(size_t(height) * (width + 1), 0));
+}
+
+// A 320x200 image whose image data no longer matches its CRC.
+inline Bytes DamagedPng() {
+    Bytes png = GreyPng(320, 200);
+    png[png.size() - 20] ^= 0xFF;
+    return png;
+}
+
+// The bytes as the contents of a file.
+inline std::string FileContents(const Bytes& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
+
 inline Bytes Gama(uint32_t gamma) {
     Bytes data;
     AppendU32(data, gamma);

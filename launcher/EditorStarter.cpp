@@ -1,6 +1,9 @@
 #include "launcher/EditorStarter.h"
 
+#include <QDropEvent>
 #include <QEvent>
+#include <QMimeData>
+#include <QUrl>
 
 #include "platform/core/Files.h"
 #include "platform/core/Text.h"
@@ -18,6 +21,24 @@ const std::string kTrackEnding = ".trk";
 
 std::string TextOf(const QLineEdit& edit) { return edit.text().toStdString(); }
 std::string TextOf(const QComboBox& combo) { return combo.currentText().toStdString(); }
+
+// The one local file of a drop; empty for anything else.
+std::string DroppedFile(const QMimeData& data) {
+    const QList<QUrl> urls = data.urls();
+    if (urls.size() != 1 || !urls.front().isLocalFile()) return {};
+    const std::string file = urls.front().toLocalFile().toStdString();
+    return platform::FileExists(file) ? file : std::string();
+}
+
+// The track file of a dropped track file or pattern image; empty for any other file.
+std::string TrackFileOf(const std::string& dropped) {
+    static const QString kPatternEnding = QStringLiteral("-pat.png");
+    const QString file = QString::fromStdString(dropped);
+    if (file.endsWith(QString::fromStdString(kTrackEnding), Qt::CaseInsensitive)) return dropped;
+    if (file.endsWith(kPatternEnding, Qt::CaseInsensitive))
+        return file.chopped(kPatternEnding.size()).toStdString() + kTrackEnding;
+    return {};
+}
 
 }  // namespace
 
@@ -41,10 +62,23 @@ void TForm1::BindHandlers() {
     platform::OnClick(Button_Create, this, &TForm1::Button_CreateClick, errors_);
     platform::OnClick(Button_Exit, this, &TForm1::Button_ExitClick, errors_);
     platform::OnClick(Button_Test, this, &TForm1::Button_TestClick, errors_);
+    // Files dropped anywhere on the window are the window's (dropEvent), not text for a box.
+    setAcceptDrops(true);
+    for (QLineEdit* box : findChildren<QLineEdit*>()) box->setAcceptDrops(false);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     return event->type() == QEvent::ToolTip || QWidget::eventFilter(watched, event);
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+    if (!TrackFileOf(DroppedFile(*event->mimeData())).empty()) event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+    const std::string file = DroppedFile(*event->mimeData());
+    event->acceptProposedAction();
+    platform::RunHandler(errors_, [&] { FormDropFile(file); });
 }
 
 std::string TForm1::Location() const { return TextOf(Edit_Location); }
@@ -138,14 +172,25 @@ void TForm1::Button_Track_EditClick() {
     shell_.Open("open", TrackFilePath(), "", Location(), platform::SW_SHOW);
 }
 
+void TForm1::ChooseTrack(const std::string& file) {
+    // Each setting that changes the name runs the name check at once.
+    SetTrackName(file);
+    SetTrackName(platform::RemoveAll(TrackName(), Location() + PathDelim));
+    SetTrackName(platform::RemoveAll(TrackName(), kTrackEnding));
+    Edit_Track_NameChange();
+}
+
 void TForm1::Button_Track_OpenClick() {
-    if (dialogs_.Execute(OpenDialog_Track)) {
-        // Each setting that changes the name runs the name check at once.
-        SetTrackName(OpenDialog_Track.FileName);
-        SetTrackName(platform::RemoveAll(TrackName(), Location() + PathDelim));
-        SetTrackName(platform::RemoveAll(TrackName(), kTrackEnding));
-        Edit_Track_NameChange();
-    }
+    if (dialogs_.Execute(OpenDialog_Track)) ChooseTrack(OpenDialog_Track.FileName);
+    Load_PNG();
+}
+
+// What picking the track in the open-file dialog does, the dialog keeping it as its choice.
+void TForm1::FormDropFile(const std::string& file) {
+    const std::string track = TrackFileOf(file);
+    if (track.empty()) return;
+    OpenDialog_Track.FileName = track;
+    ChooseTrack(track);
     Load_PNG();
 }
 

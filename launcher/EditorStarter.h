@@ -52,6 +52,8 @@ public:
     void Button_SetClick();
     void Button_HelpClick();
     void Button_ExitClick();
+    // A file dropped from the file manager: a track file or a pattern image.
+    void FormDropFile(const std::string& file);
 
     // The location check.
     void Set_Location();
@@ -104,6 +106,8 @@ public:
 protected:
     // The window shows no hints.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // Builds the controls (EditorStarterLayout.cpp) and places them from the layout table.
@@ -114,6 +118,8 @@ private:
     std::string Location() const;
     std::string TrackName() const;
     void SetTrackName(const std::string& name);
+    // Takes a track file chosen by the user as the track name.
+    void ChooseTrack(const std::string& file);
 
     platform::Shell& shell_;
     platform::Dialogs& dialogs_;

@@ -1,17 +1,22 @@
 #!/usr/bin/env bash
-# The built launcher under a real X server, in a game folder of its own with a stand-in editor
-# that records how it was started.
-# Usage: launcher_e2e.sh EDITOR_STARTER CLOSE_WINDOW SCREENSHOT.png
+# The built launcher under a real X server, in a game folder laid out as Wine installs the game:
+# "Rovalt.exe" and "editor.exe" only, Windows letter case, every file with the execute bit as
+# NTFS and exFAT drives show them. Stand-ins for wine and xdg-open, first on the PATH, record
+# how they were started; HOME and the config folder lie inside the test's folder.
+# Usage: launcher_e2e.sh EDITOR_STARTER CLOSE_WINDOW DRAG_FILE SCREENSHOT.png
 set -euo pipefail
 program=$1
 close_window=$2
-screenshot=$3
+drag_file=$3
+screenshot=$4
 
 work=$(mktemp -d)
 xvfb_pid=
 app_pid=
+source_pid=
 cleanup() {
   [ -z "$app_pid" ] || kill "$app_pid" 2>/dev/null || true
+  [ -z "$source_pid" ] || kill "$source_pid" 2>/dev/null || true
   [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
 }
@@ -25,25 +30,45 @@ wait_for() {
   return 1
 }
 
-game=$work/game
-mkdir -p "$game/x"
-: > "$game/Rovalt.exe"
-cat > "$game/editor" <<'SCRIPT'
+colour='srgb(200,40,160)'
+game_folder() {
+  mkdir -p "$1/Tracks/Tarnek" "$1/x"
+  printf 'MZ' >"$1/Rovalt.exe"
+  printf 'MZ' >"$1/editor.exe"
+  printf '1000 500\n' >"$1/Tracks/Tarnek/Loop.trk"
+  convert -size 1000x500 "xc:$colour" -strip "PNG24:$1/Tracks/Tarnek/Loop-pat.png"
+  find "$1" -type f -exec chmod +x {} +
+}
+game_folder "$work/game"
+game_folder "$work/other-game"
+game=$(cd "$work/game" && pwd -P)
+other_game=$(cd "$work/other-game" && pwd -P)
+mkdir -p "$work/home" "$work/elsewhere" "$work/bin" "$work/bin-without-wine" "$work/records"
+export HOME=$work/home XDG_CONFIG_HOME=$work/config
+
+# A stand-in that writes its working folder, then one argument a line, to records/NAME.
+for name in wine xdg-open; do
+  cat >"$work/bin/$name" <<SCRIPT
 #!/bin/sh
-{ pwd -P; for a in "$@"; do printf '%s\n' "$a"; done; } > "$0.part" && mv "$0.part" "$0.record"
+record=$work/records/$name
+{ pwd -P; for a in "\$@"; do printf '%s\n' "\$a"; done; } >"\$record.part" && mv "\$record.part" "\$record"
 SCRIPT
-chmod +x "$game/editor"
-game=$(cd "$game" && pwd -P)
+  chmod +x "$work/bin/$name"
+done
+cp "$work/bin/xdg-open" "$work/bin-without-wine/"
+path_with_wine=$work/bin:$PATH
+path_without_wine=$work/bin-without-wine
 
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 wait_for test -s "$work/display" || fail "Xvfb did not start"
 export DISPLAY=:$(head -n1 "$work/display")
 export QT_QPA_PLATFORM=xcb
-export XDG_CONFIG_HOME=$work/config  # where the program keeps the last game folder
 
+# start FOLDER [PATH [ARGUMENT]]: starts the program in FOLDER.
 start() {
-  (cd "$game" && exec "$program") &
+  rm -f "$work"/records/*
+  (cd "$1" && PATH=${2:-$path_with_wine} exec "$program" ${3:+"$3"}) 2>"$work/stderr" &
   app_pid=$!
   window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Rovalt Editor Starter \(by Tarnek\)$' | head -n1) ||
     fail "no window titled \"Rovalt Editor Starter (by Tarnek)\""
@@ -59,18 +84,45 @@ expect_exit_zero() {
 }
 
 click() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
-
-# Clicks "Create Track" and checks what the stand-in editor recorded: its working folder, then
-# one argument a line.
-expect_editor_started_with() {
-  rm -f "$game/editor.record"
-  click 164 306
-  wait_for test -f "$game/editor.record" || fail "the editor was not started"
-  printf '%s\n' "$game" "$@" > "$work/expected"
-  diff "$work/expected" "$game/editor.record" || fail "the editor was started otherwise"
+create() { click 164 306; }
+start_rovalt() { click 524 306; }
+edit_track_file() { click 80 82; }
+open_track() { click 60 50; }
+exit_button() { click 300 306; }
+type_name() {
+  click 224 50
+  xdotool key --window "$window" ctrl+a
+  xdotool type --window "$window" --delay 20 "$1"
 }
 
-start
+# expect_started STAND_IN ACTION FOLDER ARGUMENT...: the action starts the stand-in in the
+# folder with exactly these arguments.
+expect_started() {
+  local record=$work/records/$1
+  rm -f "$record"
+  "$2"
+  wait_for test -f "$record" || fail "$1 was not started"
+  shift 2
+  printf '%s\n' "$@" >"$work/expected"
+  diff "$work/expected" "$record" || fail "$1 was started otherwise"
+}
+
+error_box() { xdotool search --onlyvisible --name '^Rovalt Editor Starter$' | head -n1; }
+no_error_box() { [ -z "$(error_box)" ]; }
+# Presses OK in the error box. The box may still be getting its final window: try again then.
+dismiss_error_box() {
+  xdotool key --window "$(error_box)" Return 2>/dev/null || true
+  sleep 0.2
+  no_error_box
+}
+
+# A point of the preview inside the image and inside the placeholder's white box.
+pixel() { convert "$work/shot.png" -format "%[pixel:p{$1,$2}]" info:; }
+preview_is() { import -window "$window" "$work/shot.png" && [ "$(pixel 400 100)" = "$1" ]; }
+pattern_shown() { preview_is "$colour"; }
+no_image_shown() { preview_is 'srgb(255,255,255)'; }
+
+start "$game"
 
 # The window is drawn: its area holds the colours of frames, text and faces.
 eval "$(xdotool getwindowgeometry --shell "$window")"
@@ -82,37 +134,103 @@ drawn() {
 wait_for drawn || fail "the window was not drawn"
 import -window "$window" "$screenshot"
 
-expect_editor_started_with -x 640 -y 480 -tx 640 -ty 400 Unnamed.trk
+expect_started wine create "$game" "$game/editor.exe" -x 640 -y 480 -tx 640 -ty 400 Unnamed.trk
+expect_started wine start_rovalt "$game" "$game/Rovalt.exe"
 
 # A track name that a command shell would run reaches the editor as plain words.
-click 224 50
-xdotool key --window "$window" ctrl+a
-xdotool type --window "$window" --delay 20 '$(touch pwned); rm -rf x'
-expect_editor_started_with -x 640 -y 480 -tx 640 -ty 400 '$(touch' 'pwned);' rm -rf x.trk
+type_name '$(touch pwned); rm -rf x'
+expect_started wine create "$game" "$game/editor.exe" -x 640 -y 480 -tx 640 -ty 400 '$(touch' 'pwned);' rm -rf x.trk
 [ ! -e "$game/pwned" ] && [ ! -e "$work/pwned" ] && [ -d "$game/x" ] || fail "a command ran"
 
-"$close_window" "$window"
-expect_exit_zero
-
-start
-click 300 306  # Exit
-expect_exit_zero
-
-# The default track's pattern image fills the preview, fitted to 320x160 at (8, 60) of the
-# preview group, and gives its size to the editor's command line.
-colour='srgb(200,40,160)'
-convert -size 1000x500 "xc:$colour" -strip "PNG24:$game/Unnamed-pat.png"
-start
-pixel() { convert "$work/shot.png" -format "%[pixel:p{$1,$2}]" info:; }
-shown() { import -window "$window" "$work/shot.png" && [ "$(pixel 528 156)" = "$colour" ]; }
-wait_for shown || fail "the pattern image is not shown"
+# The name typed the Windows way finds the track and its pattern: no error box, the pattern
+# fills the preview fitted to 320x160 at (8, 60) of the preview group, its size goes to the
+# editor, and the editor gets the name exactly as typed.
+type_name 'Tracks\Tarnek\Loop'
+wait_for pattern_shown || fail "the pattern image is not shown"
+no_error_box || fail "an error box came up"
 for corner in "368 76" "687 76" "368 235" "687 235"; do
   [ "$(pixel $corner)" = "$colour" ] || fail "the image does not reach $corner"
 done
 background=$(pixel 528 66)  # the preview group above the image
 [ "$background" != "$colour" ] && [ "$(pixel 528 245)" = "$background" ] ||
   fail "the group's background is not kept above and below the image"
-expect_editor_started_with -x 1000 -y 500 -tx 1000 -ty 500 Unnamed.trk
-click 300 306
+expect_started wine create "$game" "$game/editor.exe" -x 1000 -y 500 -tx 1000 -ty 500 'Tracks\Tarnek\Loop.trk'
+expect_started xdg-open edit_track_file "$game" "$game/Tracks/Tarnek/Loop.trk"
+
+# The track picked in the open-file dialog, then the same track dropped from a file manager.
+pick_in_dialog() {
+  open_track
+  local dialog
+  dialog=$(timeout 30 xdotool search --sync --onlyvisible --name '^Select a Rovalt track$' | head -n1) ||
+    fail "no open-file dialog"
+  xdotool key --window "$dialog" ctrl+a
+  xdotool type --window "$dialog" --delay 20 "$game/Tracks/Tarnek/Loop.trk"
+  # The first Return may only close the name box's completion list.
+  dialog_gone() { ! xdotool search --onlyvisible --name '^Select a Rovalt track$' >/dev/null; }
+  for _ in 1 2 3; do
+    xdotool key --window "$dialog" Return
+    wait_for dialog_gone && return
+  done
+  fail "the open-file dialog stays"
+}
+type_name 'Unnamed'
+wait_for no_image_shown || fail "the placeholder is not shown"
+pick_in_dialog
+wait_for pattern_shown || fail "the pattern image is not shown after the dialog"
+expect_started wine create "$game" "$game/editor.exe" -x 1000 -y 500 -tx 1000 -ty 500 Tracks/Tarnek/Loop.trk
+cp "$work/records/wine" "$work/picked"
+
+# Drags the file from a drag source onto the name box.
+drop() {
+  "$drag_file" "$1" &
+  source_pid=$!
+  local source
+  source=$(timeout 30 xdotool search --sync --onlyvisible --name '^drag source$' | head -n1) ||
+    fail "no drag source"
+  xdotool mousemove --window "$source" 50 50 mousedown 1
+  for step in 1 2 3 4 5 6; do
+    xdotool mousemove --window "$window" $((100 * step)) 150
+    sleep 0.1
+  done
+  xdotool mousemove --window "$window" 224 50 mouseup 1
+}
+type_name 'Unnamed'
+wait_for no_image_shown || fail "the placeholder is not shown"
+drop "$game/Tracks/Tarnek/Loop.trk"
+wait_for pattern_shown || fail "the pattern image is not shown after the drop"
+kill "$source_pid"
+source_pid=
+expect_started wine create "$game" "$game/editor.exe" -x 1000 -y 500 -tx 1000 -ty 500 Tracks/Tarnek/Loop.trk
+diff "$work/picked" "$work/records/wine" || fail "the drop and the dialog differ"
+
+"$close_window" "$window"
 expect_exit_zero
+[ "$(cat "$XDG_CONFIG_HOME/rovalt-editor-starter/location")" = "$game" ] ||
+  fail "the game folder was not remembered"
+
+# Without wine, Start Rovalt shows an error box and starts nothing.
+start "$game" "$path_without_wine"
+start_rovalt
+timeout 30 xdotool search --sync --onlyvisible --name '^Rovalt Editor Starter$' >/dev/null ||
+  fail "no error box"
+wait_for dismiss_error_box || fail "the error box stays"
+[ -z "$(ls "$work/records")" ] || fail "something was started: $(ls "$work/records")"
+grep -qFx "shell open: Cannot open \"$game/Rovalt.exe\": Wine is needed to start it" "$work/stderr" ||
+  fail "stderr: $(cat "$work/stderr")"
+exit_button
+expect_exit_zero
+
+# Started from the desktop menu, in the home folder: the game folder of the last run.
+start "$work/home"
+expect_started wine start_rovalt "$game" "$game/Rovalt.exe"
+exit_button
+expect_exit_zero
+
+# Started with a game folder as its argument: that folder.
+start "$work/elsewhere" "" "$other_game"
+expect_started wine start_rovalt "$other_game" "$other_game/Rovalt.exe"
+exit_button
+expect_exit_zero
+[ "$(cat "$XDG_CONFIG_HOME/rovalt-editor-starter/location")" = "$other_game" ] ||
+  fail "the new game folder was not remembered"
 echo "PASS"

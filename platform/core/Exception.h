@@ -22,12 +22,15 @@ private:
     int helpContext_;
 };
 
+// Name and Base are class names, which cannot be parenthesised.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define PLATFORM_EXCEPTION(Name, Base)                                    \
     class Name : public Base {                                            \
     public:                                                               \
         using Base::Base;                                                 \
         const char* ClassName() const noexcept override { return #Name; } \
     }
+// NOLINTEND(bugprone-macro-parentheses)
 
 PLATFORM_EXCEPTION(EConvertError, Exception);
 PLATFORM_EXCEPTION(EListError, Exception);

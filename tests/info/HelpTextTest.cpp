@@ -25,7 +25,8 @@ protected:
         TAboutBox box(shell, errors);
         const std::string text = box.Memo_Help->toPlainText().toStdString();
         size_t start = 0;
-        for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        for (size_t end = text.find('\n'); end != std::string::npos;
+             start = end + 1, end = text.find('\n', start))
             lines.push_back(text.substr(start, end - start));
         lines.push_back(text.substr(start));
     }

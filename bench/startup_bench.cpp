@@ -1,0 +1,171 @@
+// How long the launcher takes from its start until its main window is mapped, against a Qt
+// program that shows one label. The two start in turns, so that both meet the same machine
+// load; the medians and their ratio are printed. Needs an X server without a window manager:
+//   xvfb-run -a -s "-screen 0 1024x768x24" startup_bench [RUNS]
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kMapTimeout = std::chrono::seconds(20);
+
+struct Program {
+    std::string name;
+    const char* path;
+    std::string title;  // of its main window
+    std::vector<double> milliseconds;
+};
+
+// Without a window manager, top-level windows are children of the root window, so their map
+// notifications come to whoever listens to the root's substructure.
+class MapWatch {
+public:
+    MapWatch() : display_(XOpenDisplay(nullptr)) {
+        if (!display_) throw std::runtime_error("cannot open the X display");
+        // A window may be gone before its title is read.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
+        utf8String_ = XInternAtom(display_, "UTF8_STRING", False);
+        netWmName_ = XInternAtom(display_, "_NET_WM_NAME", False);
+        XSync(display_, False);
+    }
+    ~MapWatch() { XCloseDisplay(display_); }
+    MapWatch(const MapWatch&) = delete;
+    MapWatch& operator=(const MapWatch&) = delete;
+
+    // Drops the notifications about windows seen so far.
+    void Forget() { XSync(display_, True); }
+
+    // Waits until a window with this title is mapped; false when the deadline passes first.
+    bool WaitForMap(const std::string& title, Clock::time_point deadline) {
+        pollfd connection{ConnectionNumber(display_), POLLIN, 0};
+        while (Clock::now() < deadline) {
+            while (XPending(display_) > 0) {
+                XEvent event;
+                XNextEvent(display_, &event);
+                if (event.type == MapNotify && Title(event.xmap.window) == title) return true;
+            }
+            poll(&connection, 1, 100);
+        }
+        return false;
+    }
+
+private:
+    std::string Title(Window window) {
+        Atom type = None;
+        int format = 0;
+        unsigned long length = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        std::string title;
+        if (XGetWindowProperty(display_, window, netWmName_, 0, 1024, False, utf8String_, &type,
+                               &format, &length, &after, &data) == Success &&
+            data) {
+            title.assign(reinterpret_cast<const char*>(data), length);
+            XFree(data);
+        }
+        return title;
+    }
+
+    Display* display_;
+    Atom utf8String_ = None;
+    Atom netWmName_ = None;
+};
+
+// Starts the program in the demo game folder and times it until its main window is mapped.
+double TimeStartUp(const Program& program, MapWatch& watch) {
+    watch.Forget();
+    const auto start = Clock::now();
+    const pid_t child = fork();
+    if (child < 0) throw std::runtime_error("cannot start " + program.name);
+    if (child == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        if (chdir(ROVALT_GAME_FOLDER) == 0 && dup2(null, STDOUT_FILENO) >= 0 &&
+            dup2(null, STDERR_FILENO) >= 0)
+            execl(program.path, program.path, nullptr);
+        _exit(127);
+    }
+    const bool mapped = watch.WaitForMap(program.title, start + kMapTimeout);
+    const std::chrono::duration<double, std::milli> elapsed = Clock::now() - start;
+    kill(child, SIGTERM);
+    waitpid(child, nullptr, 0);
+    if (!mapped)
+        throw std::runtime_error(program.name + " mapped no window \"" + program.title +
+                                 "\" within " + std::to_string(kMapTimeout.count()) + " s");
+    return elapsed.count();
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// The programs keep their settings in a folder of their own, never in the user's.
+class ConfigFolder {
+public:
+    ConfigFolder()
+        : path_(fs::temp_directory_path() / ("startup-bench-" + std::to_string(getpid()))) {
+        fs::create_directories(path_);
+        setenv("XDG_CONFIG_HOME", path_.c_str(), 1);
+    }
+    ~ConfigFolder() { fs::remove_all(path_); }
+    ConfigFolder(const ConfigFolder&) = delete;
+    ConfigFolder& operator=(const ConfigFolder&) = delete;
+
+private:
+    fs::path path_;
+};
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    const int runs = argc > 1 ? std::atoi(argv[1]) : 15;
+    if (argc > 2 || runs < 1) {
+        std::fprintf(stderr, "usage: startup_bench [RUNS]\n");
+        return 2;
+    }
+    std::vector<Program> programs = {
+        {"EditorStarter", ROVALT_EDITOR_STARTER, "Rovalt Editor Starter (by Tarnek)", {}},
+        {"one label", ROVALT_ONE_LABEL, "One label", {}},
+    };
+    try {
+        const ConfigFolder config;
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+        MapWatch watch;
+        for (int run = 0; run < runs; ++run)
+            for (Program& program : programs)
+                program.milliseconds.push_back(TimeStartUp(program, watch));
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "startup_bench: %s\n", error.what());
+        return 1;
+    }
+
+    std::printf("started -> main window mapped, %d runs each, in turns\n", runs);
+    for (const Program& program : programs) {
+        const auto [fastest, slowest] =
+            std::minmax_element(program.milliseconds.begin(), program.milliseconds.end());
+        std::printf("%-14s median %6.1f ms   (min %6.1f, max %6.1f)\n", program.name.c_str(),
+                    Median(program.milliseconds), *fastest, *slowest);
+    }
+    std::printf("ratio          %6.2f\n",
+                Median(programs[0].milliseconds) / Median(programs[1].milliseconds));
+    return 0;
+}

@@ -205,6 +205,7 @@ void TForm1::Button_SetClick() {
 }
 
 void TForm1::Button_HelpClick() {
+    if (!aboutBox_ && makeAboutBox_) aboutBox_ = makeAboutBox_();
     if (aboutBox_) aboutBox_->exec();
 }
 

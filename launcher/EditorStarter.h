@@ -1,6 +1,9 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,8 +37,10 @@ public:
     TForm1(platform::Shell& shell, platform::Dialogs& dialogs, platform::ErrorDisplay& errors,
            TRememberedLocation& remembered, QWidget* parent = nullptr);
 
-    // The information window that Help shows.
-    void SetAboutBox(QDialog& aboutBox) { aboutBox_ = &aboutBox; }
+    // Makes the information window that Help shows. It is made on the first click, since the
+    // first paint does not show it, and kept, so that it keeps its place and scroll position.
+    using AboutBoxMaker = std::function<std::unique_ptr<QDialog>()>;
+    void SetAboutBox(AboutBoxMaker makeAboutBox) { makeAboutBox_ = std::move(makeAboutBox); }
 
     const TLauncherState& State() const { return state_; }
     // The location, the delimiter and the track name with every ".trk" removed, then ".trk".
@@ -125,6 +130,7 @@ private:
     platform::Dialogs& dialogs_;
     platform::ErrorDisplay& errors_;
     TRememberedLocation& remembered_;
-    QDialog* aboutBox_ = nullptr;
+    AboutBoxMaker makeAboutBox_;
+    std::unique_ptr<QDialog> aboutBox_;
     TLauncherState state_;
 };

@@ -1,3 +1,5 @@
+#include <memory>
+
 #include "info/Help.h"
 #include "launcher/EditorStarter.h"
 #include "launcher/Location.h"
@@ -16,8 +18,7 @@ int main(int argc, char* argv[]) {
     platform::DesktopShell shell(Application);
     platform::DesktopDialogs dialogs;
     TForm1 Form1(shell, dialogs, Application, remembered);
-    TAboutBox AboutBox(shell, Application, &Form1);
-    Form1.SetAboutBox(AboutBox);
+    Form1.SetAboutBox([&] { return std::make_unique<TAboutBox>(shell, Application, &Form1); });
     Application.Run(Form1);
     return 0;
 }

@@ -1,3 +1,6 @@
+#include <memory>
+#include <vector>
+
 #include <QDialog>
 #include <QTest>
 
@@ -227,15 +230,25 @@ TEST_F(LaunchTest, AFolderThatCannotBeCreatedFailsBeforeTheLocationIsSet) {
     EXPECT_TRUE(Form().State().Location_Valid);
 }
 
-TEST_F(LaunchTest, HelpShowsTheInformationWindowModally) {
-    QDialog aboutBox;
-    Form().SetAboutBox(aboutBox);
-    bool shownModally = false;
-    WhenModalShown([&](QWidget& window) {
-        shownModally = &window == &aboutBox;
-        aboutBox.reject();
+TEST_F(LaunchTest, HelpMakesTheInformationWindowOnceAndShowsItModally) {
+    std::vector<QDialog*> made;
+    Form().SetAboutBox([&] {
+        auto aboutBox = std::make_unique<QDialog>();
+        made.push_back(aboutBox.get());
+        return aboutBox;
     });
-    Click(Form().Button_Help);
-    EXPECT_TRUE(shownModally);
-    EXPECT_FALSE(aboutBox.isVisible());
+    EXPECT_TRUE(made.empty()) << "made before Help was clicked";
+
+    // The same window each time, so that it keeps its place and its help text's position.
+    std::vector<QWidget*> shownModally;
+    for (int click = 0; click < 2; ++click) {
+        WhenModalShown([&](QWidget& window) {
+            shownModally.push_back(&window);
+            made.back()->reject();
+        });
+        Click(Form().Button_Help);
+    }
+    ASSERT_EQ(made.size(), 1U);
+    EXPECT_EQ(shownModally, (std::vector<QWidget*>{made[0], made[0]}));
+    EXPECT_FALSE(made[0]->isVisible());
 }

@@ -44,6 +44,9 @@ QStringList Scales() {
 }
 
 void FillList(QComboBox& combo, const QStringList& items) {
+    // Made editable, the box lays out its edit field at once; given the window's font first, it
+    // is not laid out again when it is placed in the window.
+    combo.setFont(platform::DefaultFont());
     combo.setEditable(true);
     combo.setInsertPolicy(QComboBox::NoInsert);
     combo.setCompleter(nullptr);  // what the user types stays exactly as typed

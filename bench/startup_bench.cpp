@@ -1,6 +1,8 @@
 // How long the launcher takes from its start until its main window is mapped, against a Qt
 // program that shows one label. The two start in turns, so that both meet the same machine
-// load; the medians and their ratio are printed. Needs an X server without a window manager:
+// load; the medians and their ratio are printed, for the time that passed and for the processor
+// time the program used, which other load disturbs less. Needs an X server without a window
+// manager:
 //   xvfb-run -a -s "-screen 0 1024x768x24" startup_bench [RUNS]
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -15,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -31,6 +34,7 @@ struct Program {
     const char* path;
     std::string title;  // of its main window
     std::vector<double> milliseconds;
+    std::vector<double> cpuMilliseconds;
 };
 
 // Without a window manager, top-level windows are children of the root window, so their map
@@ -89,8 +93,20 @@ private:
     Atom netWmName_ = None;
 };
 
+// Processor time that the process's threads have used, from the scheduler's statistics.
+double CpuMilliseconds(pid_t process) {
+    double total = 0;
+    for (const auto& thread :
+         fs::directory_iterator("/proc/" + std::to_string(process) + "/task")) {
+        std::ifstream statistics(thread.path() / "schedstat");
+        unsigned long long nanoseconds = 0;
+        if (statistics >> nanoseconds) total += double(nanoseconds) / 1e6;
+    }
+    return total;
+}
+
 // Starts the program in the demo game folder and times it until its main window is mapped.
-double TimeStartUp(const Program& program, MapWatch& watch) {
+void TimeStartUp(Program& program, MapWatch& watch) {
     watch.Forget();
     const auto start = Clock::now();
     const pid_t child = fork();
@@ -104,12 +120,14 @@ double TimeStartUp(const Program& program, MapWatch& watch) {
     }
     const bool mapped = watch.WaitForMap(program.title, start + kMapTimeout);
     const std::chrono::duration<double, std::milli> elapsed = Clock::now() - start;
+    const double cpu = mapped ? CpuMilliseconds(child) : 0;
     kill(child, SIGTERM);
     waitpid(child, nullptr, 0);
     if (!mapped)
         throw std::runtime_error(program.name + " mapped no window \"" + program.title +
                                  "\" within " + std::to_string(kMapTimeout.count()) + " s");
-    return elapsed.count();
+    program.milliseconds.push_back(elapsed.count());
+    program.cpuMilliseconds.push_back(cpu);
 }
 
 double Median(std::vector<double> values) {
@@ -143,16 +161,15 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     std::vector<Program> programs = {
-        {"EditorStarter", ROVALT_EDITOR_STARTER, "Rovalt Editor Starter (by Tarnek)", {}},
-        {"one label", ROVALT_ONE_LABEL, "One label", {}},
+        {"EditorStarter", ROVALT_EDITOR_STARTER, "Rovalt Editor Starter (by Tarnek)", {}, {}},
+        {"one label", ROVALT_ONE_LABEL, "One label", {}, {}},
     };
     try {
         const ConfigFolder config;
         setenv("QT_QPA_PLATFORM", "xcb", 1);
         MapWatch watch;
         for (int run = 0; run < runs; ++run)
-            for (Program& program : programs)
-                program.milliseconds.push_back(TimeStartUp(program, watch));
+            for (Program& program : programs) TimeStartUp(program, watch);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "startup_bench: %s\n", error.what());
         return 1;
@@ -162,10 +179,12 @@ int main(int argc, char* argv[]) {
     for (const Program& program : programs) {
         const auto [fastest, slowest] =
             std::minmax_element(program.milliseconds.begin(), program.milliseconds.end());
-        std::printf("%-14s median %6.1f ms   (min %6.1f, max %6.1f)\n", program.name.c_str(),
-                    Median(program.milliseconds), *fastest, *slowest);
+        std::printf("%-14s median %6.1f ms (min %6.1f, max %6.1f)   processor %6.1f ms\n",
+                    program.name.c_str(), Median(program.milliseconds), *fastest, *slowest,
+                    Median(program.cpuMilliseconds));
     }
-    std::printf("ratio          %6.2f\n",
-                Median(programs[0].milliseconds) / Median(programs[1].milliseconds));
+    std::printf("ratio          %6.2f                              processor %6.2f\n",
+                Median(programs[0].milliseconds) / Median(programs[1].milliseconds),
+                Median(programs[0].cpuMilliseconds) / Median(programs[1].cpuMilliseconds));
     return 0;
 }

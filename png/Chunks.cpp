@@ -110,6 +110,11 @@ int TChunkList::IndexOfChunk(const TChunk* chunk) const {
 }
 
 TChunk& TChunkList::AddChunk(std::unique_ptr<TChunk> chunk) {
+    if (chunk == nullptr) RaisePNGError(msg::NoChunkToAdd);
+    if (&chunk->Owner() != this) RaisePNGError(msg::ChunkOfAnotherList);
+    // An appended chunk changes which image-data chunk is first only when there was none.
+    if (firstImageData_ == nullptr && TChunkClass::Of<TChunkIDAT>().IsClassOf(*chunk))
+        firstImageData_ = chunk.get();
     items_.push_back(std::move(chunk));
     return *items_.back();
 }
@@ -124,6 +129,7 @@ void TChunkList::RemoveChunk(TChunk& chunk) {
     if (index < 0) return;  // made for this list but never filed: not ours to destroy
     std::unique_ptr<TChunk> removed = std::move(items_[static_cast<size_t>(index)]);
     items_.erase(items_.begin() + index);
+    firstImageData_.reset();
 }
 
 void TChunkList::MoveChunk(int fromIndex, int toIndex) {
@@ -134,6 +140,7 @@ void TChunkList::MoveChunk(int fromIndex, int toIndex) {
     std::unique_ptr<TChunk> moved = std::move(items_[static_cast<size_t>(fromIndex)]);
     items_.erase(items_.begin() + fromIndex);
     items_.insert(items_.begin() + toIndex, std::move(moved));
+    firstImageData_.reset();
 }
 
 void TChunkList::ClearChunks() {
@@ -142,6 +149,15 @@ void TChunkList::ClearChunks() {
         std::unique_ptr<TChunk> last = std::move(items_.back());
         items_.pop_back();
     }
+    firstImageData_ = nullptr;
+}
+
+TChunk* TChunkList::FirstImageData() const {
+    if (!firstImageData_) {
+        const int index = IndexOfClass(TChunkClass::Of<TChunkIDAT>());
+        firstImageData_ = index < 0 ? nullptr : items_[static_cast<size_t>(index)].get();
+    }
+    return *firstImageData_;
 }
 
 TChunk& TChunkList::ReadChunk(platform::Stream& stream) {
@@ -167,11 +183,8 @@ TChunk& TChunkList::ReadChunk(platform::Stream& stream) {
     // once; should it fail, the first chunk is cut back to what it held.
     TChunk* gatherInto = nullptr;
     if (dynamic_cast<TChunkIDAT*>(chunk.get()) != nullptr) {
-        const int first = IndexOfClass(TChunkClass::Of<TChunkIDAT>());
-        if (first >= 0)
-            gatherInto = items_[static_cast<size_t>(first)].get();
-        else
-            ReserveForImageData(chunk->Data(), stream);
+        gatherInto = FirstImageData();
+        if (gatherInto == nullptr) ReserveForImageData(chunk->Data(), stream);
     }
     platform::MemoryStream& data = gatherInto ? gatherInto->Data() : chunk->Data();
     const size_t start = gatherInto ? data.Length() : 0;

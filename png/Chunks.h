@@ -97,6 +97,8 @@ public:
     TChunk& ChunkAt(int index) const;
     int IndexOfClass(const TChunkClass& chunkClass) const;
     int IndexOfChunk(const TChunk* chunk) const;
+    // Appends a chunk made for this list; a missing chunk or one made for another list fails
+    // (and is destroyed with the argument).
     TChunk& AddChunk(std::unique_ptr<TChunk> chunk);
     TChunk& AddNewChunk(const TChunkClass& chunkClass);
     template <class T>
@@ -110,8 +112,14 @@ public:
     TChunk& ReadChunk(platform::Stream& stream);
 
 private:
+    // The first chunk of class exactly TChunkIDAT, or none. Remembered while chunks are appended,
+    // so that gathering image data costs the same however many chunks stand before it; any
+    // other change to the list makes it be looked up again.
+    TChunk* FirstImageData() const;
+
     TPNGImage& image_;
     std::vector<std::unique_ptr<TChunk>> items_;
+    mutable std::optional<TChunk*> firstImageData_;  // unknown until looked up
 };
 
 struct ChunkClassEntry {

@@ -31,6 +31,11 @@ inline constexpr std::string_view ChunkClassIndexOutOfRange =
 inline constexpr std::string_view ChunkNotInList =
     "The especified chunk is not inside the chunk list containing the method being used. The "
     "funcion could not be completed.";
+// AddChunk given no chunk, or one made for another list: the list would hold a chunk whose
+// Owner is not the list.
+inline constexpr std::string_view NoChunkToAdd = "There is no chunk to add to the chunk list.";
+inline constexpr std::string_view ChunkOfAnotherList =
+    "The chunk was made for another chunk list and could not be added to this one.";
 inline constexpr std::string_view InvalidPalette =
     "The current image being loaded has an invalid palette!";
 inline constexpr std::string_view NotTruecolorTransparency =

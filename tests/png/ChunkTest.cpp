@@ -190,6 +190,46 @@ TEST(TChunkList, RemovingAChunkOfAnotherListFails) {
     EXPECT_EQ(other.Chunks().ChunkCount(), 3);
 }
 
+// Adding no chunk, or one whose Owner is another list, would leave the list holding a chunk
+// that reaches into another image when it is destroyed.
+TEST(TChunkList, AddingNoChunkOrAChunkOfAnotherListFails) {
+    TPNGImage image, other;
+    EXPECT_TRUE(RaisesPng([&] { image.Chunks().AddChunk(nullptr); },
+                          "There is no chunk to add to the chunk list."));
+    EXPECT_TRUE(
+        RaisesPng([&] { image.Chunks().AddChunk(std::make_unique<TChunkPLTE>(other.Chunks())); },
+                  "The chunk was made for another chunk list and could not be added to this one."));
+    EXPECT_EQ(ChunkTypes(image), "IHDR,IDAT,IEND");
+    EXPECT_EQ(ChunkTypes(other), "IHDR,IDAT,IEND");
+    EXPECT_EQ(image.Chunks().AddChunk(std::make_unique<TChunkTEXT>(image.Chunks())).ChunkType(),
+              MakeChunkName("tEXt"));
+}
+
+// Image data is gathered into whichever chunk of class exactly TChunkIDAT is first in the list,
+// also after the list was changed by hand between reads.
+TEST(TChunkList, ReadChunkGathersIntoTheFirstImageDataChunkAfterChanges) {
+    TPNGImage image;  // IHDR, IDAT, IEND
+    TChunkList& list = image.Chunks();
+    platform::MemoryStream stream;
+    const auto read = [&](const Bytes& data) -> TChunk& {
+        Fill(stream, Chunk("IDAT", data));
+        return list.ReadChunk(stream);
+    };
+    const TChunk* gathered = &read({1});
+    EXPECT_EQ(gathered, &list.ChunkAt(1));
+    list.RemoveChunk(list.ChunkAt(1));
+    gathered = &read({2});  // none left: appended
+    EXPECT_EQ(ChunkTypes(image), "IHDR,IEND,IDAT");
+    EXPECT_EQ(gathered, &list.ChunkAt(2));
+    list.AddNewChunk<TChunkIDAT>();
+    list.MoveChunk(3, 0);
+    gathered = &read({3});
+    EXPECT_EQ(gathered, &list.ChunkAt(0));
+    list.ClearChunks();
+    gathered = &read({4});
+    EXPECT_EQ(gathered, &list.ChunkAt(0));
+}
+
 TEST(TChunk, KnowsItsImageHeaderAndGamma) {
     TPNGImage image;
     TChunk& data = image.Chunks().ChunkAt(1);

@@ -4,6 +4,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/core/Exception.h"
 #include "platform/core/NativePath.h"
 
@@ -82,26 +86,74 @@ void MemoryStream::Clear() {
     position_ = 0;
 }
 
+namespace {
+
+// The bytes read at offset; a failing read ends the file there, as it ends a C stream.
+size_t ReadAt(int file, uint8_t* buffer, size_t count, int64_t offset) {
+    for (;;) {
+        const ssize_t got = ::pread(file, buffer, count, static_cast<off_t>(offset));
+        if (got >= 0) return static_cast<size_t>(got);
+        if (errno != EINTR) return 0;
+    }
+}
+
+}  // namespace
+
 FileStream::FileStream(const std::string& path)
-    : file_(path.find('\0') == std::string::npos ? std::fopen(NativePath(path).c_str(), "rb")
-                                                 : nullptr) {
-    if (file_ == nullptr)
+    : file_(path.find('\0') == std::string::npos
+                ? ::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC)
+                : -1) {
+    if (file_ < 0)
         throw EFOpenError("Die Datei \"" + path + "\" kann nicht geöffnet werden: " +
                           std::strerror(errno ? errno : ENOENT));
 }
 
-FileStream::~FileStream() { std::fclose(file_); }
+FileStream::~FileStream() { ::close(file_); }
 
-size_t FileStream::Read(void* buffer, size_t count) { return std::fread(buffer, 1, count, file_); }
+bool FileStream::FillBlock() {
+    if (!block_) block_ = std::make_unique<uint8_t[]>(kBlockSize);
+    blockStart_ = position_;
+    blockLength_ = ReadAt(file_, block_.get(), kBlockSize, position_);
+    return blockLength_ != 0;
+}
+
+size_t FileStream::Read(void* buffer, size_t count) {
+    auto* out = static_cast<uint8_t*>(buffer);
+    size_t delivered = 0;
+    while (delivered < count) {
+        const size_t wanted = count - delivered;
+        if (position_ >= blockStart_ && position_ < blockStart_ + int64_t(blockLength_)) {
+            const size_t offset = static_cast<size_t>(position_ - blockStart_);
+            const size_t step = std::min(wanted, blockLength_ - offset);
+            std::memcpy(out + delivered, block_.get() + offset, step);
+            delivered += step;
+            position_ += int64_t(step);
+        } else if (wanted >= kBlockSize) {
+            const size_t got = ReadAt(file_, out + delivered, wanted, position_);
+            if (got == 0) break;
+            delivered += got;
+            position_ += int64_t(got);
+        } else if (!FillBlock()) {
+            break;
+        }
+    }
+    return delivered;
+}
 
 size_t FileStream::Write(const void*, size_t) { return 0; }
 
 int64_t FileStream::Seek(int64_t offset, SeekOrigin origin) {
-    const int whence = origin == SeekOrigin::Beginning ? SEEK_SET
-                       : origin == SeekOrigin::Current ? SEEK_CUR
-                                                       : SEEK_END;
-    if (std::fseek(file_, offset, whence) != 0) throw EStreamError(std::strerror(errno));
-    return std::ftell(file_);
+    int64_t base = position_;
+    if (origin == SeekOrigin::Beginning) {
+        base = 0;
+    } else if (origin == SeekOrigin::End) {
+        struct stat status {};
+        if (::fstat(file_, &status) != 0) throw EStreamError(std::strerror(errno));
+        base = status.st_size;
+    }
+    if (base + offset < 0) throw EStreamError(std::strerror(EINVAL));
+    position_ = base + offset;
+    return position_;
 }
 
 }  // namespace platform

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <utility>
@@ -74,9 +73,13 @@ private:
     size_t position_ = 0;
 };
 
-// A file opened for reading. Opening failures raise EFOpenError.
+// A file opened for reading. Opening failures raise EFOpenError. Small reads are served from a
+// block of the file read at once, so reading a file in many small pieces (a PNG's chunk frames)
+// costs no system call per piece; large reads go straight into the caller's buffer.
 class FileStream : public Stream {
 public:
+    static constexpr size_t kBlockSize = 65536;
+
     explicit FileStream(const std::string& path);
     ~FileStream() override;
     FileStream(const FileStream&) = delete;
@@ -87,7 +90,14 @@ public:
     int64_t Seek(int64_t offset, SeekOrigin origin) override;
 
 private:
-    std::FILE* file_;
+    // Reads the block that starts at the position; false at the end of the file.
+    bool FillBlock();
+
+    int file_;
+    int64_t position_ = 0;
+    std::unique_ptr<uint8_t[]> block_;  // made at the first small read
+    int64_t blockStart_ = 0;            // file offset of the block's first byte
+    size_t blockLength_ = 0;
 };
 
 }  // namespace platform

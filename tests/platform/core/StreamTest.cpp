@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/core/Exception.h"
 #include "platform/core/Stream.h"
 #include "tests/support/GameFolder.h"
@@ -73,6 +75,38 @@ TEST(FileStream, ReadsTheFileAlsoUnderItsWindowsName) {
         stream.ReadBuffer(buffer, 3);
         EXPECT_EQ(std::string(buffer, 3), "PNG");
     }
+}
+
+// Small reads come from a block of the file, large ones straight from the file; either way the
+// bytes and the position are the file's, across block boundaries and after seeks.
+TEST(FileStream, ReadsInPiecesOfAnySizeAndSeeks) {
+    std::string content(3 * FileStream::kBlockSize + 123, '\0');
+    for (size_t i = 0; i < content.size(); ++i) content[i] = char(i * 7 + i / 251);
+    GameFolder folder;
+    folder.AddFile("data", content);
+    FileStream stream(folder.Path("data"));
+    std::string read;
+    std::vector<char> buffer(FileStream::kBlockSize + 5);
+    const size_t pieces[] = {4, 13, FileStream::kBlockSize + 5, 4000};
+    for (size_t k = 0;; ++k) {
+        const size_t got = stream.Read(buffer.data(), pieces[k % 4]);
+        if (got == 0) break;
+        read.append(buffer.data(), got);
+    }
+    EXPECT_EQ(read, content);
+    EXPECT_EQ(stream.Position(), int64_t(content.size()));
+    EXPECT_EQ(stream.Read(buffer.data(), 1), 0u);
+
+    stream.SetPosition(FileStream::kBlockSize - 2);
+    EXPECT_EQ(stream.Read(buffer.data(), 4), 4u);
+    EXPECT_EQ(std::string(buffer.data(), 4), content.substr(FileStream::kBlockSize - 2, 4));
+    stream.SetPosition(1);
+    EXPECT_EQ(stream.Read(buffer.data(), 3), 3u);
+    EXPECT_EQ(std::string(buffer.data(), 3), content.substr(1, 3));
+    EXPECT_EQ(stream.Seek(-3, SeekOrigin::End), int64_t(content.size()) - 3);
+    EXPECT_EQ(stream.Read(buffer.data(), 10), 3u);
+    EXPECT_EQ(stream.Size(), int64_t(content.size()));
+    EXPECT_THROW(stream.Seek(-1, SeekOrigin::Beginning), EStreamError);
 }
 
 TEST(MemoryStream, WritingPastTheEndZeroesTheGap) {

@@ -126,12 +126,22 @@ TChunkGAMA::TChunkGAMA(TChunkList& owner, TChunkClass ownClass) : TChunk(owner, 
 uint32_t TChunkGAMA::Gamma() const { return U32At(Data(), 0); }
 void TChunkGAMA::SetGamma(uint32_t value) { WriteU32At(Data(), 0, value); }
 
-void TChunkGAMA::AfterLoad() { gammaTable_ = ComputeGammaTable(Gamma()); }
+void TChunkGAMA::AfterLoad() { pendingGamma_ = Gamma(); }
+
+const GammaTableType& TChunkGAMA::GammaTable() const {
+    if (pendingGamma_) {
+        gammaTable_ = ComputeGammaTable(*pendingGamma_);
+        pendingGamma_.reset();
+    }
+    return gammaTable_;
+}
 
 void TChunkGAMA::AssignChunk(const TChunk& source) {
     TChunk::AssignChunk(source);
-    if (const auto* gamma = dynamic_cast<const TChunkGAMA*>(&source))
+    if (const auto* gamma = dynamic_cast<const TChunkGAMA*>(&source)) {
         gammaTable_ = gamma->gammaTable_;
+        pendingGamma_ = gamma->pendingGamma_;
+    }
 }
 
 // --- TChunkTRNS ------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "platform/core/Bitmap.h"
 #include "png/Chunks.h"
@@ -73,14 +74,17 @@ public:
 
     uint32_t Gamma() const;
     void SetGamma(uint32_t value);
-    // All zero until AfterLoad.
-    const GammaTableType& GammaTable() const { return gammaTable_; }
+    // All zero until AfterLoad. Made from the value AfterLoad found when it is first asked for:
+    // only the first gamma chunk of an image is ever consulted, so a stream of many costs one
+    // table.
+    const GammaTableType& GammaTable() const;
 
     void AfterLoad() override;
     void AssignChunk(const TChunk& source) override;
 
 private:
-    GammaTableType gammaTable_{};
+    mutable GammaTableType gammaTable_{};
+    mutable std::optional<uint32_t> pendingGamma_;  // AfterLoad has run; the table is not made
 
 protected:
     // For classes derived from this one, which name themselves.

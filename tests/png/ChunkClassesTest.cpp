@@ -158,6 +158,21 @@ TEST(TChunkGAMA, PresetIsOneAndTheTableIsZeroUntilAfterLoad) {
     EXPECT_EQ(gamma.GammaTable()[1], 21);
 }
 
+// The table comes from the value AfterLoad found, however late it is first asked for, and a
+// copy of the chunk takes it over.
+TEST(TChunkGAMA, TableFollowsTheValueAtAfterLoad) {
+    TPNGImage image;
+    TChunkGAMA& gamma = image.Chunks().AddNewChunk<TChunkGAMA>();
+    gamma.SetGamma(100000);
+    gamma.AfterLoad();
+    gamma.SetGamma(45455);
+    TChunkGAMA& copy = image.Chunks().AddNewChunk<TChunkGAMA>();
+    copy.AssignChunk(gamma);
+    EXPECT_EQ(gamma.GammaTable()[1], 21);
+    EXPECT_EQ(copy.GammaTable()[1], 21);
+    EXPECT_EQ(copy.Gamma(), 45455u);
+}
+
 // A gamma chunk after the image data still has an all-zero table when the data is decoded.
 TEST(TChunkGAMA, AfterTheImageDataItsTableIsNotReadyForDecoding) {
     TPNGImage image;

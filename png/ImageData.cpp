@@ -1,8 +1,10 @@
 #include "png/ImageData.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -89,7 +91,7 @@ platform::PaletteHandle GreyRamp(uint8_t bitDepth, const TChunkGAMA* gamma) {
 // and no data cannot make them spin.
 struct ScanlineDecoder {
     TZDecompressionStream& stream;
-    RowBuffers& buffers;
+    RowBuffers* buffers;  // none for an image without rows
     TPNGImage& image;
     uint8_t colorType, bitDepth;
     uint32_t width, height;
@@ -100,20 +102,39 @@ struct ScanlineDecoder {
     // Reads and reconstructs one scanline of rowBytes into the current buffer; false when
     // nothing came. A scanline that came in part is decoded from what the buffer holds.
     bool Next(size_t rowBytes) {
-        const size_t got = stream.Read(buffers.Current(), rowBytes + 1);
+        const size_t got = stream.Read(buffers->Current(), rowBytes + 1);
         complete = got == rowBytes + 1;
         if (got == 0) return false;
-        ReconstructRow(buffers.Current()[0], buffers.Current() + 1, rowBytes, pixelBytes,
-                       buffers.Prior() + 1);
+        ReconstructRow(buffers->Current()[0], buffers->Current() + 1, rowBytes, pixelBytes,
+                       buffers->Prior() + 1);
         return true;
     }
 
+    // Scanlines without row bytes write no pixel: only their filter bytes are checked, taken
+    // from the stream in blocks but one after another as the rows would take them, so a tall
+    // image without pixels costs inflating its data and no more.
+    void FilterBytesOnly(uint64_t scanlines) {
+        std::vector<uint8_t> filters(static_cast<size_t>(std::min<uint64_t>(scanlines, 65536)));
+        while (scanlines != 0) {
+            const size_t got = stream.ReadBytewise(
+                filters.data(), static_cast<size_t>(std::min<uint64_t>(scanlines, filters.size())));
+            if (got == 0) {
+                complete = false;
+                return;
+            }
+            if (std::any_of(filters.begin(), filters.begin() + static_cast<ptrdiff_t>(got),
+                            [](uint8_t filter) { return filter > 4; }))
+                RaisePNGError(msg::UnknownFilterType);
+            scanlines -= got;
+        }
+    }
+
     void NonInterlaced(size_t rowBytes) {
+        if (rowBytes == 0) return FilterBytesOnly(height);
         for (uint32_t y = 0; y < height && complete; ++y) {
             if (!Next(rowBytes)) break;
-            if (width != 0)
-                converter.Row(image.ScanLine(static_cast<int>(y)), buffers.Current() + 1, rowBytes);
-            buffers.Swap();
+            converter.Row(image.ScanLine(static_cast<int>(y)), buffers->Current() + 1, rowBytes);
+            buffers->Swap();
         }
     }
 
@@ -121,14 +142,19 @@ struct ScanlineDecoder {
         for (int p = 0; p < 7 && complete; ++p) {
             const Adam7Pass& pass = kAdam7Passes[p];
             const uint32_t passWidth = PassWidth(pass, width);
-            if (passWidth == 0) continue;  // no columns: no scanlines
+            // No columns or no rows: no scanlines, and nothing to prepare for them.
+            if (passWidth == 0 || pass.FirstRow >= height) continue;
             const size_t passRowBytes = ScanlineBytes(colorType, bitDepth, passWidth);
-            std::memset(buffers.Prior(), 0, passRowBytes + 1);  // each pass starts from a zero row
+            if (passRowBytes == 0) {
+                FilterBytesOnly((height - pass.FirstRow + pass.RowStep - 1) / pass.RowStep);
+                continue;
+            }
+            std::memset(buffers->Prior(), 0, passRowBytes + 1);  // each pass starts from a zero row
             for (uint64_t y = pass.FirstRow; y < height && complete; y += pass.RowStep) {
                 if (!Next(passRowBytes)) break;
-                converter.PassRow(image.ScanLine(static_cast<int>(y)), buffers.Current() + 1, p,
+                converter.PassRow(image.ScanLine(static_cast<int>(y)), buffers->Current() + 1, p,
                                   passRowBytes, pass.ColumnStep, pass.FirstColumn);
-                buffers.Swap();
+                buffers->Swap();
             }
         }
     }
@@ -243,7 +269,9 @@ void TChunkIDAT::AfterLoad() {
         header, rowBytes,
         TargetPixelFormat(header.ColorType(), header.BitDepth(), image.GetPixelFormat()));
 
-    RowBuffers buffers(static_cast<size_t>(rowBytes) + 1);
+    // An image without rows needs no row buffers: a huge width then costs no memory.
+    std::optional<RowBuffers> buffers;
+    if (header.Height() != 0) buffers.emplace(static_cast<size_t>(rowBytes) + 1);
     PrepareBitmap();
     const uint32_t width = header.Width();
     const uint32_t height = header.Height();
@@ -252,7 +280,7 @@ void TChunkIDAT::AfterLoad() {
 
     ScanlineDecoder decoder{
         stream,
-        buffers,
+        buffers ? &*buffers : nullptr,
         image,
         header.ColorType(),
         header.BitDepth(),

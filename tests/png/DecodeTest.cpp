@@ -556,6 +556,79 @@ TEST(Decode, HugeHeightWithoutDataEndsAtOnce) {
     EXPECT_EQ(image.Width(), 0);
 }
 
+// --- Scanlines without pixels, images without rows ----------------------------------------------
+
+// The scanlines of a zero-width image are filter bytes alone, checked many at a time: an
+// unknown filter type still fails with its message wherever it lies, and a byte past the last
+// row is never taken for one.
+TEST(Decode, ZeroWidthScanlinesCheckEveryFilterByteAndNoMore) {
+    const uint32_t height = 150000;  // more than one block of inflated data
+    for (const uint32_t bad : {0u, 1u, 65535u, 65536u, height - 1, height}) {
+        Bytes raw(height + 1, 4);
+        raw[bad] = 5;
+        const Bytes png = Concat({kSignature, Ihdr(0, height, 8, 0), Idat(raw), Iend()});
+        TPNGImage image;
+        if (bad < height) {
+            EXPECT_TRUE(RaisesPng([&] { Load(image, png); }, kUnknownFilter)) << bad;
+        } else {
+            Load(image, png);
+            EXPECT_EQ(image.Height(), int(height));
+        }
+    }
+}
+
+// Before damaged deflate data, a bad filter byte fails as when every scanline was read on its
+// own: zlib's look past the last scanline already runs into the wrong checksum, so there zlib's
+// failure comes first.
+TEST(Decode, ZeroWidthFilterFailureAndZlibFailureComeInTheirOrder) {
+    const uint32_t height = 1000;
+    const auto load = [&](uint32_t bad) {
+        Bytes raw(height, 0);
+        raw[bad] = 5;
+        Bytes compressed = Compress(raw, 0);  // stored: the bytes as they are
+        compressed.back() ^= 1;               // the checksum
+        TPNGImage image;
+        Load(image, Concat({kSignature, Ihdr(0, height, 8, 0), Chunk("IDAT", compressed), Iend()}));
+    };
+    EXPECT_TRUE(RaisesPng([&] { load(height - 2); }, kUnknownFilter));
+    EXPECT_TRUE(Raises<EZDecompressionError>([&] { load(height - 1); }, "data error"));
+}
+
+// Scanlines of pixels without bytes (bit depth 0) in each Adam7 pass with rows: 15 filter bytes
+// for 8 x 8, one per scanline of the passes in turn.
+TEST(Decode, PassesWithoutRowBytesCheckTheirFilterBytesInTurn) {
+    for (const size_t bad : {size_t{0}, size_t{7}, size_t{14}, size_t{15}}) {
+        Bytes raw(16, 0);
+        raw[bad] = 7;
+        const Bytes png = SimplePng(Ihdr(8, 8, 0, 0, 1), raw);
+        TPNGImage image;
+        if (bad < 15) {
+            EXPECT_TRUE(RaisesPng([&] { Load(image, png); }, kUnknownFilter)) << bad;
+        } else {
+            Load(image, png);
+            EXPECT_EQ(image.Width(), 8);
+        }
+    }
+}
+
+// Data that ends early stops a zero-width image without complaint, as it stops any other.
+TEST(Decode, ZeroWidthShortDataEndsTheImage) {
+    TPNGImage image;
+    Load(image, SimplePng(Ihdr(0, 100, 8, 2), Bytes(50, 1)));
+    EXPECT_EQ(image.Height(), 100);
+}
+
+// An image without rows reads nothing and makes no row buffers, however wide its rows would be.
+TEST(Decode, ImageWithoutRowsReadsNothing) {
+    for (const uint8_t interlace : {0, 1}) {
+        TPNGImage image;
+        Load(image, SimplePng(Ihdr(80000000, 0, 8, 2, interlace), {5}));
+        EXPECT_EQ(image.Width(), 80000000);
+        EXPECT_EQ(image.Height(), 0);
+        EXPECT_EQ(image.GetPixelFormat(), PixelFormat::pf24bit);
+    }
+}
+
 // --- Size limits (the mended fault) --------------------------------------------------------------
 
 const std::string_view kTooLarge =

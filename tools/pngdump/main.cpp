@@ -96,7 +96,8 @@ void WriteBmp(const platform::Bitmap& bitmap, const std::string& path) {
                             "\" kann nicht erstellt werden: " + std::strerror(errno));
     out.write(reinterpret_cast<const char*>(header.data()),
               static_cast<std::streamsize>(header.size()));
-    for (int y = bitmap.Height() - 1; y >= 0; --y)
+    // Rows of a zero-width bitmap hold no bytes: a tall one must not cost a write per row.
+    for (int y = bitmap.Height() - 1; y >= 0 && stride != 0; --y)
         out.write(reinterpret_cast<const char*>(bitmap.ScanLine(y)),
                   static_cast<std::streamsize>(stride));
     out.close();

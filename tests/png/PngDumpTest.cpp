@@ -102,6 +102,41 @@ TEST_F(PngDump, OddWidthRowsArePaddedToFourBytes) {
     EXPECT_EQ(uint8_t(bmp[66]), 3);   // top row, first pixel: blue
 }
 
+// Chunk types are printed as they stand, but a blank, a comma, a control or non-ASCII byte and
+// the back-slash are escaped, so that the facts stay one line of comma-separated types.
+TEST_F(PngDump, ChunkTypesThatWouldBreakTheLineAreEscaped) {
+    const Bytes between =
+        pngtest::Concat({pngtest::Chunk("tIME", {1}), pngtest::Chunk("a b,"),
+                         pngtest::Chunk("a\n\r\t"), pngtest::Chunk("a\\\x7F\xFF")});
+    const Bytes png = pngtest::SimplePng(pngtest::Ihdr(1, 1, 8, 0), {0, 9}, between);
+    std::ofstream(dir_ / "in.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), long(png.size()));
+    const ToolRun run = Dump(dir_ / "in.png", dir_ / "out.bmp");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out,
+              "width=1 height=1 format=8 palette=256 transparent=0 transparent_color=000000 "
+              "chunks=IHDR,tIME,a\\x20b\\x2C,a\\x0A\\x0D\\x09,a\\x5C\\x7F\\xFF,IDAT,IEND\n");
+}
+
+// An empty palette: the colour table has an entry for every pixel value, black as the pixels
+// show, and biClrUsed says so (0 would mean the same full table, which then must be there).
+TEST_F(PngDump, EmptyPaletteWritesAFullBlackColourTable) {
+    const Bytes png = pngtest::SimplePng(pngtest::Ihdr(1, 1, 8, 3), {0, 7}, pngtest::Chunk("PLTE"));
+    std::ofstream(dir_ / "in.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), long(png.size()));
+    const ToolRun run = Dump(dir_ / "in.png", dir_ / "out.bmp");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out,
+              "width=1 height=1 format=8 palette=0 transparent=0 transparent_color=000000 "
+              "chunks=IHDR,PLTE,IDAT,IEND\n");
+    const std::string bmp = ReadText(dir_ / "out.bmp");
+    ASSERT_EQ(bmp.size(), 14u + 40 + 256 * 4 + 4);
+    EXPECT_EQ(U32LE(bmp, 10), 14u + 40 + 1024);  // bfOffBits
+    EXPECT_EQ(U32LE(bmp, 46), 256u);             // biClrUsed
+    EXPECT_EQ(bmp.substr(54, 1024), std::string(1024, '\0'));
+    EXPECT_EQ(uint8_t(bmp[54 + 1024]), 7);
+}
+
 TEST_F(PngDump, BrokenFileWritesClassAndMessageAndExits1) {
     const ToolRun run = Dump(fs::path(PNGSUITE_DIR) / "xcsn0g01.png", dir_ / "out.bmp");
     EXPECT_EQ(run.exitCode, 1);

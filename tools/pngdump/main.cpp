@@ -38,6 +38,32 @@ size_t PaletteCount(const platform::Bitmap& bitmap) {
     return Indexed(bitmap) ? bitmap.EffectivePalette().Entries().size() : 0;
 }
 
+// The BMP's colour table: the palette's entries. An empty palette gets one black entry per pixel
+// value instead (what its pixels show), since a biClrUsed of 0 would promise that full table.
+size_t ColourTableCount(const platform::Bitmap& bitmap) {
+    const size_t count = PaletteCount(bitmap);
+    return count != 0 || !Indexed(bitmap)
+               ? count
+               : size_t{1} << platform::BitsPerPixel(bitmap.GetPixelFormat());
+}
+
+// A chunk type as it stands, except that blanks, commas, control and non-ASCII bytes and the
+// back-slash are written as \xHH, so that the facts stay one line of comma-separated types.
+std::string PrintableType(const png::ChunkName& type) {
+    std::string out;
+    for (const char c : type) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= ' ' || byte >= 0x7F || byte == ',' || byte == '\\') {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 std::string Facts(const TPNGImage& image) {
     char colour[8];
     const platform::Color transparent = image.Transparent ? image.TransparentColor : 0;
@@ -46,8 +72,7 @@ std::string Facts(const TPNGImage& image) {
     std::string chunks;
     for (int i = 0; i < image.Chunks().ChunkCount(); ++i) {
         if (i != 0) chunks += ',';
-        const png::ChunkName& type = image.Chunks().ChunkAt(i).ChunkType();
-        chunks.append(type.data(), type.size());
+        chunks += PrintableType(image.Chunks().ChunkAt(i).ChunkType());
     }
     return "width=" + std::to_string(image.Width()) + " height=" + std::to_string(image.Height()) +
            " format=" + std::to_string(platform::BitsPerPixel(image.GetPixelFormat())) +
@@ -59,7 +84,7 @@ std::string Facts(const TPNGImage& image) {
 // BITMAPFILEHEADER, BITMAPINFOHEADER, the colour table for indexed formats, rows bottom-up.
 void WriteBmp(const platform::Bitmap& bitmap, const std::string& path) {
     const uint32_t bits = static_cast<uint32_t>(platform::BitsPerPixel(bitmap.GetPixelFormat()));
-    const size_t colours = PaletteCount(bitmap);
+    const size_t colours = ColourTableCount(bitmap);
     const size_t stride = platform::Bitmap::StrideFor(bitmap.Width(), bitmap.GetPixelFormat());
     const size_t imageSize = stride * static_cast<size_t>(bitmap.Height());
     const uint32_t offset = static_cast<uint32_t>(14 + 40 + 4 * colours);
@@ -81,13 +106,12 @@ void WriteBmp(const platform::Bitmap& bitmap, const std::string& path) {
     PutU32(header, 0);
     PutU32(header, static_cast<uint32_t>(colours));
     PutU32(header, 0);  // all colours important
-    if (colours != 0) {
-        for (const platform::PaletteEntry& entry : bitmap.EffectivePalette().Entries()) {
-            header.push_back(entry.Blue);
-            header.push_back(entry.Green);
-            header.push_back(entry.Red);
-            header.push_back(0);
-        }
+    for (size_t i = 0; i < colours; ++i) {
+        const platform::Color colour = bitmap.EffectivePalette().ColorAt(i);
+        header.push_back(platform::BlueOf(colour));
+        header.push_back(platform::GreenOf(colour));
+        header.push_back(platform::RedOf(colour));
+        header.push_back(0);
     }
 
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

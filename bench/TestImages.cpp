@@ -114,17 +114,6 @@ std::vector<uint8_t> Encode(const ImageShape& shape) {
     return file;
 }
 
-std::vector<uint8_t> ConcatenatedImageData(const std::vector<uint8_t>& file) {
-    std::vector<uint8_t> data;
-    for (size_t at = 8; at + 12 <= file.size();) {
-        const uint32_t length = ReadU32BE(&file[at]);
-        if (std::memcmp(&file[at + 4], "IDAT", 4) == 0)
-            data.insert(data.end(), file.begin() + at + 8, file.begin() + at + 8 + length);
-        at += 12 + length;
-    }
-    return data;
-}
-
 }  // namespace
 
 std::vector<ImageShape> BenchmarkImageShapes() {
@@ -134,6 +123,17 @@ std::vector<ImageShape> BenchmarkImageShapes() {
         {"photo_rgba_1000x500", 1000, 500, 6, false},
         {"adam7_rgb_2000x2000", 2000, 2000, 2, true},
     };
+}
+
+std::vector<uint8_t> ConcatenatedImageData(const std::vector<uint8_t>& file) {
+    std::vector<uint8_t> data;
+    for (size_t at = 8; at + 12 <= file.size();) {
+        const uint32_t length = ReadU32BE(&file[at]);
+        if (std::memcmp(&file[at + 4], "IDAT", 4) == 0)
+            data.insert(data.end(), file.begin() + at + 8, file.begin() + at + 8 + length);
+        at += 12 + length;
+    }
+    return data;
 }
 
 TestImage MakeTestImage(const ImageShape& shape) {

@@ -33,6 +33,9 @@ struct TestImage {
 // and Adam7 truecolour.
 std::vector<ImageShape> BenchmarkImageShapes();
 
+// Every IDAT chunk's data of a PNG file, concatenated.
+std::vector<uint8_t> ConcatenatedImageData(const std::vector<uint8_t>& file);
+
 // Encodes a deterministic photo-like picture (smooth gradients plus noise) with libpng's
 // default writer, which picks each row's filter adaptively as ordinary encoders do.
 TestImage MakeTestImage(const ImageShape& shape);

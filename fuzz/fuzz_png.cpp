@@ -1,6 +1,5 @@
 // Feeds arbitrary bytes to the PNG reader. A clean failure is any platform exception; anything
 // else (a crash, a sanitizer report, a leak, a stray exception) is a bug.
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -19,11 +18,11 @@ uint32_t ReadU32BE(const uint8_t* p) {
     return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
 }
 
-// Width times height of a header standing first, as the reader will see it, counting at least
-// one row so that the scanline buffers of an image without rows count too; 0 without a header.
+// Width times height of a header standing first, as the reader will see it; 0 without a header.
+// An image without rows makes no scanline buffers, so it runs however wide it is.
 uint64_t DeclaredArea(const uint8_t* data, size_t size) {
     if (size < 24 || std::memcmp(data + 12, "IHDR", 4) != 0) return 0;
-    return uint64_t{ReadU32BE(data + 16)} * std::max(ReadU32BE(data + 20), 1u);
+    return uint64_t{ReadU32BE(data + 16)} * ReadU32BE(data + 20);
 }
 
 }  // namespace

@@ -43,6 +43,13 @@ protected:
                 ReadText(dir_ / "err")};
     }
 
+    // Dumps a file holding png into out.bmp.
+    ToolRun DumpBytes(const Bytes& png) {
+        std::ofstream(dir_ / "in.png", std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), long(png.size()));
+        return Dump(dir_ / "in.png", dir_ / "out.bmp");
+    }
+
     fs::path dir_;
 };
 
@@ -91,9 +98,7 @@ TEST_F(PngDump, OddWidthRowsArePaddedToFourBytes) {
     // 3 x 2 truecolour: rows of 9 bytes padded to 12; the first BMP row is the bottom one.
     const Bytes raw = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 11, 12, 13, 14, 15, 16, 17, 18, 19};
     const Bytes png = pngtest::SimplePng(pngtest::Ihdr(3, 2, 8, 2), raw);
-    std::ofstream(dir_ / "in.png", std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), long(png.size()));
-    const ToolRun run = Dump(dir_ / "in.png", dir_ / "out.bmp");
+    const ToolRun run = DumpBytes(png);
     EXPECT_EQ(run.exitCode, 0);
     const std::string bmp = ReadText(dir_ / "out.bmp");
     ASSERT_EQ(bmp.size(), 14u + 40 + 2 * 12);
@@ -109,9 +114,7 @@ TEST_F(PngDump, ChunkTypesThatWouldBreakTheLineAreEscaped) {
         pngtest::Concat({pngtest::Chunk("tIME", {1}), pngtest::Chunk("a b,"),
                          pngtest::Chunk("a\n\r\t"), pngtest::Chunk("a\\\x7F\xFF")});
     const Bytes png = pngtest::SimplePng(pngtest::Ihdr(1, 1, 8, 0), {0, 9}, between);
-    std::ofstream(dir_ / "in.png", std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), long(png.size()));
-    const ToolRun run = Dump(dir_ / "in.png", dir_ / "out.bmp");
+    const ToolRun run = DumpBytes(png);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out,
               "width=1 height=1 format=8 palette=256 transparent=0 transparent_color=000000 "
@@ -122,9 +125,7 @@ TEST_F(PngDump, ChunkTypesThatWouldBreakTheLineAreEscaped) {
 // show, and biClrUsed says so (0 would mean the same full table, which then must be there).
 TEST_F(PngDump, EmptyPaletteWritesAFullBlackColourTable) {
     const Bytes png = pngtest::SimplePng(pngtest::Ihdr(1, 1, 8, 3), {0, 7}, pngtest::Chunk("PLTE"));
-    std::ofstream(dir_ / "in.png", std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), long(png.size()));
-    const ToolRun run = Dump(dir_ / "in.png", dir_ / "out.bmp");
+    const ToolRun run = DumpBytes(png);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out,
               "width=1 height=1 format=8 palette=0 transparent=0 transparent_color=000000 "
@@ -158,9 +159,7 @@ TEST_F(PngDump, DamagedDeflateReportsZlibsText) {
     compressed[2] = 0xFF;
     const Bytes png = pngtest::Concat({pngtest::kSignature, pngtest::Ihdr(1, 1, 8, 2),
                                        pngtest::Chunk("IDAT", compressed), pngtest::Iend()});
-    std::ofstream(dir_ / "in.png", std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), long(png.size()));
-    const ToolRun run = Dump(dir_ / "in.png", dir_ / "out.bmp");
+    const ToolRun run = DumpBytes(png);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, "EZDecompressionError: data error\n");
 }

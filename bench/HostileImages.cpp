@@ -42,7 +42,7 @@ Bytes CompressedZeros(uint64_t count) {
 
 // An 8 x 8 greyscale image with the chunks between its header and its image data.
 Bytes SmallImageWith(const Bytes& between) {
-    return pngtest::SimplePng(Ihdr(8, 8, 8, 0), Bytes(8 * 9, 0), between);
+    return pngtest::SimplePng(Ihdr(8, 8, 8, 0), Bytes(size_t{8} * 9, 0), between);
 }
 
 Bytes Repeated(const Bytes& part, size_t times) {
@@ -97,7 +97,7 @@ std::vector<HostileImage> HostileImages() {
     images.push_back(
         {"20000_palettes_and_transparencies",
          pngtest::SimplePng(
-             Ihdr(8, 8, 8, 3), Bytes(8 * 9, 0),
+             Ihdr(8, 8, 8, 3), Bytes(size_t{8} * 9, 0),
              Repeated(Concat({Chunk("PLTE", Bytes(768, 1)), Chunk("tRNS", Bytes(6, 2))}), 20000))});
     return images;
 }

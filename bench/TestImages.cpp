@@ -68,11 +68,11 @@ private:
 std::vector<std::vector<uint8_t>> PhotoRows(const ImageShape& shape, int samplesPerPixel) {
     const PhotoField field(shape.width, shape.height);
     Noise noise;
-    std::vector<std::vector<uint8_t>> rows(shape.height,
-                                           std::vector<uint8_t>(shape.width * samplesPerPixel));
+    std::vector<std::vector<uint8_t>> rows(
+        shape.height, std::vector<uint8_t>(size_t(shape.width) * samplesPerPixel));
     for (int y = 0; y < shape.height; ++y)
         for (int x = 0; x < shape.width; ++x) {
-            uint8_t* pixel = &rows[y][x * samplesPerPixel];
+            uint8_t* pixel = &rows[y][size_t(x) * samplesPerPixel];
             if (shape.colourType == 3) {
                 // A quantised photo: indices follow one smooth channel, with a little dither.
                 pixel[0] = field.Sample(x, y, 0, noise) / 4 * 4 + (noise.Next(1) + 1);
@@ -96,6 +96,7 @@ std::vector<png_color> GreyishPalette() {
 std::vector<uint8_t> Encode(const ImageShape& shape) {
     std::vector<std::vector<uint8_t>> rows = PhotoRows(shape, SamplesPerPixel(shape.colourType));
     std::vector<png_bytep> rowPointers;
+    rowPointers.reserve(rows.size());
     for (auto& row : rows) rowPointers.push_back(row.data());
 
     std::vector<uint8_t> file;
@@ -130,7 +131,8 @@ std::vector<uint8_t> ConcatenatedImageData(const std::vector<uint8_t>& file) {
     for (size_t at = 8; at + 12 <= file.size();) {
         const uint32_t length = ReadU32BE(&file[at]);
         if (std::memcmp(&file[at + 4], "IDAT", 4) == 0)
-            data.insert(data.end(), file.begin() + at + 8, file.begin() + at + 8 + length);
+            data.insert(data.end(), file.begin() + long(at + 8),
+                        file.begin() + long(at + 8 + length));
         at += 12 + length;
     }
     return data;

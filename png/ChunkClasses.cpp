@@ -11,7 +11,7 @@ namespace png {
 namespace {
 
 constexpr size_t kHeaderSize = 13;
-constexpr size_t kMaxPaletteBytes = 256 * 3;
+constexpr size_t kMaxPaletteBytes = size_t{256} * 3;
 
 uint8_t ByteAt(const platform::MemoryStream& data, size_t offset) {
     return offset < data.Length() ? data.Memory()[offset] : 0;

@@ -48,6 +48,8 @@ public:
     explicit TChunkPLTE(TChunkList& owner) : TChunkPLTE(owner, TChunkClass::Of<TChunkPLTE>()) {}
     // Lets the image drop the palette first when it is still using it.
     ~TChunkPLTE() override;
+    TChunkPLTE(const TChunkPLTE&) = delete;
+    TChunkPLTE& operator=(const TChunkPLTE&) = delete;
 
     const platform::PaletteHandle& PaletteHandle() const { return paletteHandle_; }
     // The palette of the data, through the gamma table, widened to 16 entries at bit depth 2.

@@ -69,14 +69,14 @@ void PaethAny(uint8_t* row, size_t n, const uint8_t* prior, size_t d) {
 template <size_t D, bool Room>
 uint64_t PixelBits(const uint8_t* p) {
     if constexpr (D == 3 && Room) {
-        uint32_t word;
+        uint32_t word = 0;
         std::memcpy(&word, p, 4);
         return word;
     } else if constexpr (D == 3) {
         return uint64_t{p[0]} | uint64_t{p[1]} << 8 | uint64_t{p[2]} << 16;
     } else if constexpr (D == 6) {
-        uint32_t low;
-        uint16_t high;
+        uint32_t low = 0;
+        uint16_t high = 0;
         std::memcpy(&low, p, 4);
         std::memcpy(&high, p + 4, 2);
         return uint64_t{low} | uint64_t{high} << 32;
@@ -224,6 +224,22 @@ void ReconstructRow(uint8_t filterType, uint8_t* row, size_t rowBytes, size_t di
         case 3: AverageAny(row, rowBytes, prior, distance); break;
         case 4: PaethAny(row, rowBytes, prior, distance); break;
     }
+}
+
+bool HasUnknownFilterType(const uint8_t* filterTypes, size_t count) {
+    // Eight at a time, as a tall image without pixels has hundreds of millions of them: a byte
+    // above 4 has its top bit set once 0x7B is added, or had it set already. A carry out of
+    // one byte comes only from a byte that is itself above 4.
+    constexpr uint64_t kAdd = 0x7B7B7B7B7B7B7B7Bu, kTop = 0x8080808080808080u;
+    size_t i = 0;
+    uint64_t found = 0;
+    for (; i + 8 <= count; i += 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, filterTypes + i, 8);
+        found |= (word + kAdd) | word;
+    }
+    for (; i < count; ++i) found |= filterTypes[i] > 4 ? kTop : 0;
+    return (found & kTop) != 0;
 }
 
 void UnpackSamples(const uint8_t* source, uint8_t* destination, size_t count, uint8_t columnMask,

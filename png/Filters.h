@@ -25,6 +25,9 @@ inline uint8_t PaethPredictor(uint8_t a, uint8_t b, uint8_t c) {
 void ReconstructRow(uint8_t filterType, uint8_t* row, size_t rowBytes, size_t distance,
                     const uint8_t* prior);
 
+// True when some of count filter-type bytes is above 4, an unknown filter type.
+bool HasUnknownFilterType(const uint8_t* filterTypes, size_t count);
+
 // Moves count pixel positions' worth of packed samples into packed pixels. source holds
 // sourceBits-bit samples of the positions selected by columnMask only (bit 7 stands for the
 // first column of each group of eight), packed from the most significant bit; each is scaled to

@@ -91,11 +91,11 @@ platform::PaletteHandle GreyRamp(uint8_t bitDepth, const TChunkGAMA* gamma) {
 // and no data cannot make them spin.
 struct ScanlineDecoder {
     TZDecompressionStream& stream;
-    RowBuffers* buffers;  // none for an image without rows
+    RowBuffers* buffers = nullptr;  // none for an image without rows
     TPNGImage& image;
-    uint8_t colorType, bitDepth;
-    uint32_t width, height;
-    size_t pixelBytes;
+    uint8_t colorType = 0, bitDepth = 0;
+    uint32_t width = 0, height = 0;
+    size_t pixelBytes = 0;
     RowConverter converter;
     bool complete = true;
 
@@ -122,9 +122,7 @@ struct ScanlineDecoder {
                 complete = false;
                 return;
             }
-            if (std::any_of(filters.begin(), filters.begin() + static_cast<ptrdiff_t>(got),
-                            [](uint8_t filter) { return filter > 4; }))
-                RaisePNGError(msg::UnknownFilterType);
+            if (HasUnknownFilterType(filters.data(), got)) RaisePNGError(msg::UnknownFilterType);
             scanlines -= got;
         }
     }

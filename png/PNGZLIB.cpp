@@ -32,7 +32,10 @@ TZDecompressionStream::TZDecompressionStream(platform::Stream& source)
     Check(inflateInit(&zstream_));
 }
 
-TZDecompressionStream::~TZDecompressionStream() { inflateEnd(&zstream_); }
+TZDecompressionStream::~TZDecompressionStream() {
+    if (hasKept_) inflateEnd(&kept_);
+    inflateEnd(&zstream_);
+}
 
 void TZDecompressionStream::Restart() {
     Check(inflateReset(&zstream_));
@@ -47,6 +50,8 @@ void TZDecompressionStream::Restart() {
     lastByteWantedAt_.reset();
     failure_ = Z_OK;
     readEndingAtFailureRaises_.reset();
+    if (hasKept_) inflateEnd(&kept_);
+    hasKept_ = false;
 }
 
 void TZDecompressionStream::FollowSource() {
@@ -59,7 +64,7 @@ void TZDecompressionStream::FollowSource() {
 }
 
 bool TZDecompressionStream::Refill() {
-    size_t got;
+    size_t got = 0;
     if (memorySource_ != nullptr) {
         // The same 65536-byte step, taken in place: the source's bytes are already in memory.
         const size_t length = memorySource_->Length();
@@ -144,9 +149,22 @@ size_t TZDecompressionStream::Inflate(uint8_t* out, size_t count, int& code) {
     return delivered;
 }
 
+void TZDecompressionStream::KeepState() {
+    if (hasKept_) {
+        if (zstream_.total_out - keptOutput_ < kKeepStateEvery) return;
+        inflateEnd(&kept_);
+        hasKept_ = false;
+    }
+    Check(inflateCopy(&kept_, &zstream_));
+    hasKept_ = true;
+    keptOutput_ = zstream_.total_out;
+    keptInput_ = sourcePosition_ - zstream_.avail_in - (lastByteHeld_ ? 1 : 0);
+}
+
 void TZDecompressionStream::InflateAhead() {
     if (!ahead_) ahead_ = std::make_unique<uint8_t[]>(kAheadBytes);
-    int code;
+    KeepState();
+    int code = Z_OK;
     aheadPosition_ = 0;
     aheadEnd_ = Inflate(ahead_.get(), kAheadBytes, code);
     if (code < 0) failure_ = code;
@@ -167,10 +185,13 @@ uint64_t TZDecompressionStream::UsedUpFrom() const {
 
 bool TZDecompressionStream::ReadEndingAtFailureRaises() {
     if (!readEndingAtFailureRaises_) {
-        uint64_t left = delivered_ + (aheadEnd_ - aheadPosition_);
-        source_.SetPosition(startPosition_);
+        uint64_t left = delivered_ + (aheadEnd_ - aheadPosition_) - keptOutput_;
+        source_.SetPosition(keptInput_);
         TZDecompressionStream replay(source_);
-        replay.watchLastByte_ = false;
+        replay.watchLastByte_ = false;  // inflating as reads did before ahead
+        inflateEnd(&replay.zstream_);
+        Check(inflateCopy(&replay.zstream_, &kept_));
+        replay.zstream_.avail_in = 0;
         std::vector<uint8_t> scratch(kAheadBytes);
         int code = Z_OK;
         while (left != 0 && code >= 0) {
@@ -194,7 +215,7 @@ size_t TZDecompressionStream::Read(void* buffer, size_t count) {
     size_t done = TakeAhead(out, count);
     if (done < count && failure_ == Z_OK) {
         if (count - done >= kDirectReadBytes) {
-            int code;
+            int code = Z_OK;
             const size_t got = Inflate(out + done, count - done, code);
             delivered_ += got;
             done += got;

@@ -23,6 +23,7 @@ class TCustomZStream : public platform::Stream {
 public:
     static constexpr size_t kBufferSize = 65536;
 
+    ~TCustomZStream() override = default;
     TCustomZStream(const TCustomZStream&) = delete;
     TCustomZStream& operator=(const TCustomZStream&) = delete;
 
@@ -48,6 +49,8 @@ class TZDecompressionStream : public TCustomZStream {
 public:
     explicit TZDecompressionStream(platform::Stream& source);
     ~TZDecompressionStream() override;
+    TZDecompressionStream(const TZDecompressionStream&) = delete;
+    TZDecompressionStream& operator=(const TZDecompressionStream&) = delete;
 
     size_t Read(void* buffer, size_t count) override;
     // Reads as count reads of one byte each would, one after another: delivers the bytes they
@@ -64,6 +67,7 @@ private:
     // Reads of at least this many bytes inflate straight into the caller's buffer.
     static constexpr size_t kDirectReadBytes = 1024;
     static constexpr size_t kAheadBytes = 65536;
+    static constexpr uint64_t kKeepStateEvery = uint64_t{1} << 20;
 
     void Restart();
     // Moves the source back to where this stream has read it, if someone moved it.
@@ -85,9 +89,11 @@ private:
     // Where reads that start there or later find the source used up: from where zlib wanted
     // the source's last byte, except for the first read, which always takes input.
     uint64_t UsedUpFrom() const;
+    // Keeps a copy of zlib's state before inflating ahead, at most every 1 MiB of output.
+    void KeepState();
     // Whether a read that ends right where the failure lies raises: zlib may or may not run
     // into the failure before it returns that read's last byte. Answered once, by inflating up
-    // to there again from the start.
+    // to there again from the state kept last.
     bool ReadEndingAtFailureRaises();
 
     // The source when it is a memory stream: its bytes are then inflated where they lie
@@ -109,6 +115,11 @@ private:
     // zlib's failure right after the bytes inflated ahead, or Z_OK.
     int failure_ = 0;
     std::optional<bool> readEndingAtFailureRaises_;
+    // zlib's state as a read ending at keptOutput_ left it, with its input from keptInput_ on.
+    z_stream kept_{};
+    bool hasKept_ = false;
+    uint64_t keptOutput_ = 0;
+    int64_t keptInput_ = 0;
 };
 
 }  // namespace png

@@ -27,7 +27,7 @@ std::vector<platform::PaletteEntry> EntriesOf(const TPNGImage& image) {
 
 TEST(TChunkIHDR, ReadsBackTheFieldsOfAHeader) {
     TPNGImage image;
-    Load(image, SimplePng(Ihdr(320, 200, 8, 2), Bytes(200 * (1 + 960), 0)));
+    Load(image, SimplePng(Ihdr(320, 200, 8, 2), Bytes(size_t{200} * (1 + 960), 0)));
     const auto& header = static_cast<const TChunkIHDR&>(image.Chunks().ChunkAt(0));
     EXPECT_EQ(header.Width(), 320u);
     EXPECT_EQ(header.Height(), 200u);

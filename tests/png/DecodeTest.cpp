@@ -151,6 +151,24 @@ TEST(ReconstructRow, FilterTypeAbove4Fails) {
     }
 }
 
+// Every byte value at every place of a run of known filter types, the runs long and short.
+TEST(HasUnknownFilterType, FindsAnyByteAbove4Anywhere) {
+    for (const size_t length : {size_t{1}, size_t{7}, size_t{8}, size_t{19}}) {
+        Bytes filters(length);
+        for (size_t i = 0; i < length; ++i) filters[i] = uint8_t(i % 5);
+        EXPECT_FALSE(HasUnknownFilterType(filters.data(), length));
+        for (size_t at = 0; at < length; ++at) {
+            for (int value = 0; value < 256; ++value) {
+                Bytes changed = filters;
+                changed[at] = uint8_t(value);
+                ASSERT_EQ(HasUnknownFilterType(changed.data(), length), value > 4)
+                    << length << ' ' << at << ' ' << value;
+            }
+        }
+    }
+    EXPECT_FALSE(HasUnknownFilterType(nullptr, 0));
+}
+
 // --- UnpackSamples ---------------------------------------------------------------------------
 
 struct UnpackCase {
@@ -224,7 +242,7 @@ TEST(RowConverter, TruecolourRowsWriteExactlyTheirPixels) {
                         ASSERT_EQ(bitmapRow[3 * k + 1], corrected(1));
                         ASSERT_EQ(bitmapRow[3 * k + 2], corrected(0));
                     }
-                    for (size_t i = 3 * width; i < bitmapRow.size(); ++i)
+                    for (size_t i = size_t{3} * width; i < bitmapRow.size(); ++i)
                         ASSERT_EQ(bitmapRow[i], 0xEE) << width;
                 }
 }
@@ -393,8 +411,8 @@ TEST(Decode, ImageDataSplitAtEveryBytePositionDecodesTheSame) {
     TPNGImage whole;
     const Bytes expected = Decode(whole, SimplePng(Ihdr(5, 3, 8, 2), raw));
     for (size_t split = 0; split <= compressed.size(); ++split) {
-        const Bytes first(compressed.begin(), compressed.begin() + split);
-        const Bytes second(compressed.begin() + split, compressed.end());
+        const Bytes first(compressed.begin(), compressed.begin() + long(split));
+        const Bytes second(compressed.begin() + long(split), compressed.end());
         TPNGImage image;
         EXPECT_EQ(Decode(image, Concat({kSignature, Ihdr(5, 3, 8, 2), Chunk("IDAT", first),
                                         Chunk("IDAT", second), Iend()})),
@@ -421,9 +439,9 @@ TEST(Decode, InterlacedGreyMatchesTheSameImageWithoutInterlace) {
                 interlaced.push_back(pixel[y][x]);
         }
     Bytes plain;
-    for (int y = 0; y < 8; ++y) {
+    for (const auto& row : pixel) {
         plain.push_back(0);
-        plain.insert(plain.end(), pixel[y], pixel[y] + 8);
+        plain.insert(plain.end(), row, row + 8);
     }
     TPNGImage a, b;
     EXPECT_EQ(Decode(a, SimplePng(Ihdr(8, 8, 8, 0, 1), interlaced)),

@@ -141,7 +141,11 @@ ReadOutcome Outcome(Read read) {
 // Compressed data of every kind of fault: intact, cut short, with bytes changed anywhere (zlib
 // then fails at all sorts of places, or runs to the end), with data after its end.
 Bytes DamagedStream(std::mt19937& random) {
-    Bytes raw(random() % 6 == 0 ? 70000 + random() % 140000 : random() % 3000);
+    // Mostly short, some beyond the 64 KiB blocks, a few beyond the 1 MiB steps of kept state.
+    const unsigned kind = random() % 40;
+    Bytes raw(kind == 0  ? 1100000 + random() % 500000
+              : kind < 7 ? 70000 + random() % 140000
+                         : random() % 3000);
     for (size_t i = 0; i < raw.size(); ++i) raw[i] = uint8_t(random() % 4 == 0 ? random() : i / 7);
     Bytes compressed = Compress(raw, int(random() % 10));
     switch (random() % 5) {

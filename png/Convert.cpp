@@ -87,42 +87,21 @@ void IndexPixels(uint8_t* bitmapRow, size_t step, const uint8_t* row, size_t cou
 
 }  // namespace
 
-RowConverter::RowConverter(uint8_t colorType, uint8_t bitDepth, uint32_t width,
+RowConverter::RowConverter(const ColorTypeFacts& facts, uint8_t bitDepth, uint32_t width,
                            const GammaTableType* gamma)
-    : width_(width), gamma_(gamma) {
-    switch (colorType) {
-        case 0:
-        case 3:
-            if (bitDepth == 1 || bitDepth == 2 || bitDepth == 4) {
-                kind_ = Kind::Packed;
-                sourceBits_ = bitDepth;
-                destinationBits_ = bitDepth == 1 ? 1 : 4;
-            } else if (bitDepth == 8 || bitDepth == 16) {
-                kind_ = Kind::Index;
-                pixelStride_ = bitDepth / 8;
-            }
-            break;
-        case 4:
-            if (bitDepth == 8 || bitDepth == 16) {
-                kind_ = Kind::Index;
-                pixelStride_ = bitDepth / 4;
-            }
-            break;
-        case 2:
-        case 6:
-            if (bitDepth == 8 || bitDepth == 16) {
-                kind_ = Kind::Color;
-                sampleStride_ = bitDepth / 8;
-                pixelStride_ = (colorType == 2 ? 3 : 4) * sampleStride_;
-            }
-            break;
-    }
-}
+    : kind_(facts.ConversionAt(bitDepth)),
+      width_(width),
+      gamma_(gamma),
+      sourceBits_(bitDepth),
+      destinationBits_(
+          platform::BitsPerPixel(facts.Format(bitDepth, platform::PixelFormat::pf8bit))),
+      pixelStride_(facts.samples * size_t{bitDepth} / 8),
+      sampleStride_(bitDepth / 8) {}
 
 void RowConverter::Row(uint8_t* bitmapRow, const uint8_t* row, size_t rowBytes) const {
     switch (kind_) {
-        case Kind::None: break;
-        case Kind::Packed:
+        case Conversion::None: break;
+        case Conversion::Packed:
             // 1 and 4-bit rows are already laid out as the bitmap's: a block copy.
             if (sourceBits_ == destinationBits_) {
                 if (rowBytes != 0) std::memcpy(bitmapRow, row, rowBytes);
@@ -130,14 +109,14 @@ void RowConverter::Row(uint8_t* bitmapRow, const uint8_t* row, size_t rowBytes) 
                 UnpackSamples(row, bitmapRow, width_, 0xFF, sourceBits_, destinationBits_);
             }
             break;
-        case Kind::Index:
+        case Conversion::Index:
             if (pixelStride_ == 1) {
                 if (rowBytes != 0) std::memcpy(bitmapRow, row, rowBytes);
             } else {
                 IndexPixels(bitmapRow, 1, row, width_, pixelStride_);
             }
             break;
-        case Kind::Color:
+        case Conversion::Color:
             ColorPixels(bitmapRow, 3, row, width_, pixelStride_, sampleStride_, gamma_);
             break;
     }
@@ -146,16 +125,16 @@ void RowConverter::Row(uint8_t* bitmapRow, const uint8_t* row, size_t rowBytes) 
 void RowConverter::PassRow(uint8_t* bitmapRow, const uint8_t* row, int pass, size_t passRowBytes,
                            uint32_t columnStep, uint32_t firstColumn) const {
     switch (kind_) {
-        case Kind::None: break;
-        case Kind::Packed:
+        case Conversion::None: break;
+        case Conversion::Packed:
             UnpackSamples(row, bitmapRow, width_, kAdam7Passes[pass].ColumnMask, sourceBits_,
                           destinationBits_);
             break;
-        case Kind::Index:
+        case Conversion::Index:
             IndexPixels(bitmapRow + firstColumn, columnStep, row, passRowBytes / pixelStride_,
                         pixelStride_);
             break;
-        case Kind::Color:
+        case Conversion::Color:
             ColorPixels(bitmapRow + 3 * size_t{firstColumn}, 3 * size_t{columnStep}, row,
                         passRowBytes / pixelStride_, pixelStride_, sampleStride_, gamma_);
             break;

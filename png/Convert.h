@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "png/ChunkClasses.h"
+#include "png/ColorTypes.h"
 
 namespace png {
 
@@ -28,14 +29,15 @@ inline uint32_t PassWidth(const Adam7Pass& pass, uint32_t width) {
                : 0;
 }
 
-// Writes decoded scanlines into bitmap rows by the conversion table: packed
+// Writes decoded scanlines into bitmap rows by the colour type's conversion: packed
 // indices and 8-bit indices as they come, 2-bit samples as 4-bit pixels 5v, 16-bit samples by
 // their high byte, alpha dropped, truecolour as blue, green, red through the gamma table.
-// Combinations outside the table write nothing.
+// Depths without a conversion write nothing.
 class RowConverter {
 public:
     // gamma: the gamma chunk's table, or none.
-    RowConverter(uint8_t colorType, uint8_t bitDepth, uint32_t width, const GammaTableType* gamma);
+    RowConverter(const ColorTypeFacts& facts, uint8_t bitDepth, uint32_t width,
+                 const GammaTableType* gamma);
 
     // Scanline pixel k into bitmap column k, for k from 0 to width - 1.
     void Row(uint8_t* bitmapRow, const uint8_t* row, size_t rowBytes) const;
@@ -44,20 +46,13 @@ public:
                  uint32_t columnStep, uint32_t firstColumn) const;
 
 private:
-    enum class Kind {
-        None,    // nothing is written
-        Packed,  // 1, 2 or 4-bit samples into 1 or 4-bit pixels
-        Index,   // one byte per pixel: the first byte of each sample group
-        Color,   // three samples into blue, green, red
-    };
-
-    Kind kind_ = Kind::None;
+    Conversion kind_;
     uint32_t width_;
     const GammaTableType* gamma_;
-    int sourceBits_ = 0;       // Packed
-    int destinationBits_ = 0;  // Packed
-    size_t pixelStride_ = 0;   // Index, Color: source bytes per pixel
-    size_t sampleStride_ = 0;  // Color: source bytes per sample
+    int sourceBits_;       // Packed
+    int destinationBits_;  // Packed
+    size_t pixelStride_;   // Index, Color: source bytes per pixel
+    size_t sampleStride_;  // Color: source bytes per sample
 };
 
 }  // namespace png

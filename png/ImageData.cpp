@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "png/ChunkClasses.h"
+#include "png/ColorTypes.h"
 #include "png/Convert.h"
 #include "png/Errors.h"
 #include "png/Filters.h"
@@ -53,20 +54,32 @@ const GammaTableType* TableOf(const TChunkGAMA* gamma) {
     return gamma ? &gamma->GammaTable() : nullptr;
 }
 
-// The mended fault: a header whose bitmap or scanlines cannot be held fails before anything is
-// allocated, instead of exhausting memory or overflowing an int.
-void CheckImageSize(const TChunkIHDR& header, uint64_t rowBytes, platform::PixelFormat format) {
+// The colour type's facts; raises the unknown-colour-type failure for one without.
+const ColorTypeFacts& FactsFor(const TChunkIHDR& header) {
+    const ColorTypeFacts* facts = FactsOf(header.ColorType());
+    if (facts == nullptr) RaisePNGError(msg::UnknownColorType);
+    return *facts;
+}
+
+// The header rules checked before anything is allocated or the bitmap is touched. The size
+// rules are the mended fault: a header whose bitmap or scanlines cannot be held fails instead of
+// exhausting memory or overflowing an int; bitmap and both scanline buffers count together, so
+// that a tiny file cannot make the decoder take more than that in all.
+void CheckHeader(const TChunkIHDR& header, platform::PixelFormat current) {
+    const ColorTypeFacts& facts = FactsFor(header);
     const uint64_t width = header.Width();
     const uint64_t height = header.Height();
+    const uint64_t rowBytes = facts.ScanlineBytes(header.BitDepth(), width);
+    const platform::PixelFormat format = facts.Format(header.BitDepth(), current);
+    // Only asked once the sides are known to fit an int.
+    const auto bitmapBytes = [&] {
+        return uint64_t{platform::Bitmap::StrideFor(static_cast<int>(width), format)} * height;
+    };
     constexpr uint64_t kMaxSide = INT32_MAX;
-    if (width > kMaxSide || height > kMaxSide ||
-        width * height > uint64_t(platform::Bitmap::kMaxPixels))
-        RaisePNGError(msg::ImageTooLarge);
-    // The bitmap and the two scanline buffers together, so that a tiny file cannot make the
-    // decoder take more than that in all.
-    const uint64_t bitmapBytes =
-        uint64_t{platform::Bitmap::StrideFor(static_cast<int>(width), format)} * height;
-    if (bitmapBytes + 2 * (rowBytes + 1) > kMaxBufferBytes) RaisePNGError(msg::ImageTooLarge);
+    if (width > kMaxSide) RaisePNGError(msg::ImageTooLarge);
+    if (height > kMaxSide) RaisePNGError(msg::ImageTooLarge);
+    if (width * height > uint64_t(platform::Bitmap::kMaxPixels)) RaisePNGError(msg::ImageTooLarge);
+    if (bitmapBytes() + 2 * (rowBytes + 1) > kMaxBufferBytes) RaisePNGError(msg::ImageTooLarge);
 }
 
 platform::PaletteHandle GreyRamp(uint8_t bitDepth, const TChunkGAMA* gamma) {
@@ -93,7 +106,8 @@ struct ScanlineDecoder {
     TZDecompressionStream& stream;
     RowBuffers* buffers = nullptr;  // none for an image without rows
     TPNGImage& image;
-    uint8_t colorType = 0, bitDepth = 0;
+    const ColorTypeFacts& facts;
+    uint8_t bitDepth = 0;
     uint32_t width = 0, height = 0;
     size_t pixelBytes = 0;
     RowConverter converter;
@@ -142,7 +156,7 @@ struct ScanlineDecoder {
             const uint32_t passWidth = PassWidth(pass, width);
             // No columns or no rows: no scanlines, and nothing to prepare for them.
             if (passWidth == 0 || pass.FirstRow >= height) continue;
-            const size_t passRowBytes = ScanlineBytes(colorType, bitDepth, passWidth);
+            const size_t passRowBytes = facts.ScanlineBytes(bitDepth, passWidth);
             if (passRowBytes == 0) {
                 FilterBytesOnly((height - pass.FirstRow + pass.RowStep - 1) / pass.RowStep);
                 continue;
@@ -160,98 +174,33 @@ struct ScanlineDecoder {
 
 }  // namespace
 
-uint64_t ScanlineBytes(uint8_t colorType, uint8_t bitDepth, uint64_t width) {
-    const uint64_t bits = width * bitDepth;
-    switch (colorType) {
-        case 0:
-        case 3: return (bits + 7) / 8;
-        case 2: return 3 * bits / 8;
-        case 4: return 2 * bits / 8;
-        case 6: return 4 * bits / 8;
-    }
-    RaisePNGError(msg::UnknownColorType);
-}
-
-size_t FilterDistance(uint8_t colorType, uint8_t bitDepth) {
-    switch (colorType) {
-        case 0: return bitDepth == 16 ? 2 : 1;
-        case 2: return 3 * size_t{bitDepth} / 8;
-        case 3: return 1;
-        case 4: return 2 * size_t{bitDepth} / 8;
-        case 6: return 4 * size_t{bitDepth} / 8;
-    }
-    return 0;
-}
-
-platform::PixelFormat TargetPixelFormat(uint8_t colorType, uint8_t bitDepth,
-                                        platform::PixelFormat current) {
-    using platform::PixelFormat;
-    switch (colorType) {
-        case 0:
-        case 3:
-        case 4:
-            switch (bitDepth) {
-                case 1: return PixelFormat::pf1bit;
-                case 2:
-                case 4: return PixelFormat::pf4bit;
-                case 8:
-                case 16: return PixelFormat::pf8bit;
-            }
-            break;
-        case 2:
-        case 6:
-            if (bitDepth == 8 || bitDepth == 16) return PixelFormat::pf24bit;
-            break;
-    }
-    return current;
-}
-
 uint64_t TChunkIDAT::RowBytes() const {
     const TChunkIHDR& header = HeaderChunk();
-    return ScanlineBytes(header.ColorType(), header.BitDepth(), header.Width());
+    return FactsFor(header).ScanlineBytes(header.BitDepth(), header.Width());
 }
 
 size_t TChunkIDAT::PixelBytes() const {
     const TChunkIHDR& header = HeaderChunk();
-    return FilterDistance(header.ColorType(), header.BitDepth());
+    const ColorTypeFacts* facts = FactsOf(header.ColorType());
+    return facts != nullptr ? facts->FilterDistance(header.BitDepth()) : 0;
 }
 
 void TChunkIDAT::PrepareBitmap() {
     const TChunkIHDR& header = HeaderChunk();
-    const uint8_t colorType = header.ColorType();
+    const ColorTypeFacts* facts = FactsOf(header.ColorType());
+    if (facts == nullptr) return;
     const uint8_t bitDepth = header.BitDepth();
     TPNGImage& image = Image();
-    image.SetPixelFormat(TargetPixelFormat(colorType, bitDepth, image.GetPixelFormat()));
-    switch (colorType) {
-        case 0:
-        case 4:
-            // No ramp for bit depths outside the standard's: such images get no pixels either.
-            if (bitDepth == 1 || bitDepth == 2 || bitDepth == 4 || bitDepth == 8 || bitDepth == 16)
-                image.SetPalette(GreyRamp(bitDepth, GammaChunk()));
-            break;
-        case 3: {
-            const int index = Owner().IndexOfClass(TChunkClass::Of<TChunkPLTE>());
-            if (index < 0) RaisePNGError(msg::MissingPalette);
-            // The palette chunk keeps its palette; the bitmap shares it.
-            image.SetPalette(static_cast<TChunkPLTE&>(Owner().ChunkAt(index)).BuildPalette());
-            break;
-        }
+    image.SetPixelFormat(facts->Format(bitDepth, image.GetPixelFormat()));
+    // No ramp for bit depths outside the standard's: such images get no pixels either.
+    if (facts->palette == PaletteSource::GreyRamp && facts->AtDepth(bitDepth) != nullptr)
+        image.SetPalette(GreyRamp(bitDepth, GammaChunk()));
+    if (facts->palette == PaletteSource::PaletteChunk) {
+        const int index = Owner().IndexOfClass(TChunkClass::Of<TChunkPLTE>());
+        if (index < 0) RaisePNGError(msg::MissingPalette);
+        // The palette chunk keeps its palette; the bitmap shares it.
+        image.SetPalette(static_cast<TChunkPLTE&>(Owner().ChunkAt(index)).BuildPalette());
     }
-}
-
-void TChunkIDAT::ConvertRow(uint8_t* bitmapRow, const uint8_t* row, const TChunkGAMA* gamma,
-                            size_t rowBytes) const {
-    const TChunkIHDR& header = HeaderChunk();
-    RowConverter(header.ColorType(), header.BitDepth(), header.Width(), TableOf(gamma))
-        .Row(bitmapRow, row, rowBytes);
-}
-
-void TChunkIDAT::ConvertPassRow(uint8_t* bitmapRow, const uint8_t* row, const TChunkGAMA* gamma,
-                                int pass, size_t passRowBytes, uint32_t columnStep,
-                                uint32_t firstColumn) const {
-    const TChunkIHDR& header = HeaderChunk();
-    RowConverter(header.ColorType(), header.BitDepth(), header.Width(), TableOf(gamma))
-        .PassRow(bitmapRow, row, pass, passRowBytes, columnStep, firstColumn);
 }
 
 void TChunkIDAT::AfterLoad() {
@@ -260,12 +209,11 @@ void TChunkIDAT::AfterLoad() {
     stream.SetPosition(0);  // inflate from the first byte, wherever Data's position stands
 
     const TChunkIHDR& header = HeaderChunk();
-    const size_t pixelBytes = PixelBytes();
-    const uint64_t rowBytes = RowBytes();  // an unknown colour type fails here
     TPNGImage& image = Image();
-    CheckImageSize(
-        header, rowBytes,
-        TargetPixelFormat(header.ColorType(), header.BitDepth(), image.GetPixelFormat()));
+    CheckHeader(header, image.GetPixelFormat());
+    const ColorTypeFacts& facts = FactsFor(header);
+    const size_t pixelBytes = facts.FilterDistance(header.BitDepth());
+    const uint64_t rowBytes = facts.ScanlineBytes(header.BitDepth(), header.Width());
 
     // An image without rows needs no row buffers: a huge width then costs no memory.
     std::optional<RowBuffers> buffers;
@@ -276,16 +224,15 @@ void TChunkIDAT::AfterLoad() {
     image.SetWidth(static_cast<int>(width));
     image.SetHeight(static_cast<int>(height));
 
-    ScanlineDecoder decoder{
-        stream,
-        buffers ? &*buffers : nullptr,
-        image,
-        header.ColorType(),
-        header.BitDepth(),
-        width,
-        height,
-        pixelBytes,
-        RowConverter(header.ColorType(), header.BitDepth(), width, TableOf(gamma))};
+    ScanlineDecoder decoder{stream,
+                            buffers ? &*buffers : nullptr,
+                            image,
+                            facts,
+                            header.BitDepth(),
+                            width,
+                            height,
+                            pixelBytes,
+                            RowConverter(facts, header.BitDepth(), width, TableOf(gamma))};
     switch (header.InterlaceMethod()) {
         case 0: decoder.NonInterlaced(rowBytes); break;
         case 1: decoder.Adam7(); break;

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "png/ChunkClasses.h"
+#include "png/ColorTypes.h"
 #include "png/Convert.h"
 #include "png/Filters.h"
 #include "png/ImageData.h"
@@ -230,7 +231,7 @@ TEST(RowConverter, TruecolourRowsWriteExactlyTheirPixels) {
                     Bytes row(width * pixelBytes);
                     for (uint8_t& b : row) b = uint8_t(random());
                     Bytes bitmapRow(3 * width + 32, 0xEE);
-                    RowConverter(colorType, bitDepth, width, table)
+                    RowConverter(*FactsOf(colorType), bitDepth, width, table)
                         .Row(bitmapRow.data(), row.data(), row.size());
                     const size_t sample = bitDepth / 8;
                     for (size_t k = 0; k < width; ++k) {

@@ -173,10 +173,10 @@ size_t PaethPixels(uint8_t* row, size_t n, const uint8_t* prior) {
 }
 #endif
 
-template <size_t D>
+template <size_t D, bool Vector>
 void Reconstruct(uint8_t filterType, uint8_t* row, size_t n, const uint8_t* prior) {
 #if defined(__SSE2__)
-    if constexpr (D >= 3) {
+    if constexpr (Vector && D >= 3) {
         size_t done = n;
         switch (filterType) {
             case 1: done = SubPixels<D>(row, n); break;
@@ -204,19 +204,18 @@ void Reconstruct(uint8_t filterType, uint8_t* row, size_t n, const uint8_t* prio
     }
 }
 
-}  // namespace
-
-void ReconstructRow(uint8_t filterType, uint8_t* row, size_t rowBytes, size_t distance,
-                    const uint8_t* prior) {
+template <bool Vector>
+void ReconstructRowWith(uint8_t filterType, uint8_t* row, size_t rowBytes, size_t distance,
+                        const uint8_t* prior) {
     if (filterType > 4) RaisePNGError(msg::UnknownFilterType);
     if (filterType == 0 || rowBytes == 0) return;
     switch (distance) {
-        case 1: return Reconstruct<1>(filterType, row, rowBytes, prior);
-        case 2: return Reconstruct<2>(filterType, row, rowBytes, prior);
-        case 3: return Reconstruct<3>(filterType, row, rowBytes, prior);
-        case 4: return Reconstruct<4>(filterType, row, rowBytes, prior);
-        case 6: return Reconstruct<6>(filterType, row, rowBytes, prior);
-        case 8: return Reconstruct<8>(filterType, row, rowBytes, prior);
+        case 1: return Reconstruct<1, Vector>(filterType, row, rowBytes, prior);
+        case 2: return Reconstruct<2, Vector>(filterType, row, rowBytes, prior);
+        case 3: return Reconstruct<3, Vector>(filterType, row, rowBytes, prior);
+        case 4: return Reconstruct<4, Vector>(filterType, row, rowBytes, prior);
+        case 6: return Reconstruct<6, Vector>(filterType, row, rowBytes, prior);
+        case 8: return Reconstruct<8, Vector>(filterType, row, rowBytes, prior);
     }
     switch (filterType) {
         case 1: SubAny(row, rowBytes, distance); break;
@@ -224,6 +223,18 @@ void ReconstructRow(uint8_t filterType, uint8_t* row, size_t rowBytes, size_t di
         case 3: AverageAny(row, rowBytes, prior, distance); break;
         case 4: PaethAny(row, rowBytes, prior, distance); break;
     }
+}
+
+}  // namespace
+
+void ReconstructRow(uint8_t filterType, uint8_t* row, size_t rowBytes, size_t distance,
+                    const uint8_t* prior) {
+    ReconstructRowWith<true>(filterType, row, rowBytes, distance, prior);
+}
+
+void ReconstructRowScalar(uint8_t filterType, uint8_t* row, size_t rowBytes, size_t distance,
+                          const uint8_t* prior) {
+    ReconstructRowWith<false>(filterType, row, rowBytes, distance, prior);
 }
 
 bool HasUnknownFilterType(const uint8_t* filterTypes, size_t count) {

@@ -24,6 +24,10 @@ inline uint8_t PaethPredictor(uint8_t a, uint8_t b, uint8_t c) {
 // unknown-filter failure.
 void ReconstructRow(uint8_t filterType, uint8_t* row, size_t rowBytes, size_t distance,
                     const uint8_t* prior);
+// The same without the vector instructions some filter distances use on x86-64: the plain code
+// they stand in for, kept callable so tests run both.
+void ReconstructRowScalar(uint8_t filterType, uint8_t* row, size_t rowBytes, size_t distance,
+                          const uint8_t* prior);
 
 // True when some of count filter-type bytes is above 4, an unknown filter type.
 bool HasUnknownFilterType(const uint8_t* filterTypes, size_t count);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <utility>
 
 #include "png/ChunkClasses.h"
 #include "png/ColorTypes.h"
@@ -127,19 +128,25 @@ Bytes ReconstructPlainly(uint8_t filterType, Bytes row, const Bytes& prior, size
     return row;
 }
 
+// Both the vector paths and the plain code they stand in for, whatever the processor.
 TEST(ReconstructRow, MatchesTheFormulaForEveryFilterDistanceAndLength) {
+    using Reconstruction = void (*)(uint8_t, uint8_t*, size_t, size_t, const uint8_t*);
+    const std::pair<const char*, Reconstruction> paths[] = {{"vector", ReconstructRow},
+                                                            {"scalar", ReconstructRowScalar}};
     std::mt19937 random(11);
-    for (size_t d = 0; d <= 9; ++d)
-        for (size_t n : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 16, 17, 24, 31, 48, 100, 6001})
-            for (uint8_t filterType = 0; filterType <= 4; ++filterType) {
-                Bytes row(n), prior(n);
-                for (uint8_t& b : row) b = uint8_t(random());
-                for (uint8_t& b : prior) b = uint8_t(random());
-                const Bytes expected = ReconstructPlainly(filterType, row, prior, d);
-                ReconstructRow(filterType, row.data(), n, d, prior.data());
-                ASSERT_EQ(row, expected)
-                    << "distance " << d << " length " << n << " filter " << int(filterType);
-            }
+    for (const auto& [path, reconstruct] : paths)
+        for (size_t d = 0; d <= 9; ++d)
+            for (size_t n :
+                 {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 16, 17, 24, 31, 48, 100, 6001})
+                for (uint8_t filterType = 0; filterType <= 4; ++filterType) {
+                    Bytes row(n), prior(n);
+                    for (uint8_t& b : row) b = uint8_t(random());
+                    for (uint8_t& b : prior) b = uint8_t(random());
+                    const Bytes expected = ReconstructPlainly(filterType, row, prior, d);
+                    reconstruct(filterType, row.data(), n, d, prior.data());
+                    ASSERT_EQ(row, expected) << path << " distance " << d << " length " << n
+                                             << " filter " << int(filterType);
+                }
 }
 
 TEST(ReconstructRow, FilterTypeAbove4Fails) {

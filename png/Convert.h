@@ -46,13 +46,13 @@ public:
                  uint32_t columnStep, uint32_t firstColumn) const;
 
 private:
-    Conversion kind_;
+    Conversion kind_ = Conversion::None;
     uint32_t width_;
     const GammaTableType* gamma_;
-    int sourceBits_;       // Packed
-    int destinationBits_;  // Packed
-    size_t pixelStride_;   // Index, Color: source bytes per pixel
-    size_t sampleStride_;  // Color: source bytes per sample
+    int sourceBits_ = 0;       // Packed
+    int destinationBits_ = 0;  // Packed
+    size_t pixelStride_ = 0;   // Index, Color: source bytes per pixel
+    size_t sampleStride_ = 0;  // Color: source bytes per sample
 };
 
 }  // namespace png

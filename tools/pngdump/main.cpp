@@ -1,10 +1,16 @@
 // pngdump FILE.png OUT.bmp: decodes FILE.png with TPNGImage, prints its facts on one line and
 // writes its bitmap as a BMP file. On failure prints "CLASS: MESSAGE" on stderr and exits 1.
+#include <fcntl.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <new>
 #include <string>
@@ -81,6 +87,24 @@ std::string Facts(const TPNGImage& image) {
            " chunks=" + chunks;
 }
 
+// Writes every piece in order, resuming after short writes; false on a failure.
+bool WriteAll(int file, std::vector<iovec>& pieces) {
+    iovec* next = pieces.data();
+    iovec* const end = next + pieces.size();
+    while (next != end) {
+        const int count = static_cast<int>(std::min<ptrdiff_t>(end - next, IOV_MAX));
+        ssize_t done = ::writev(file, next, count);
+        if (done < 0 && errno == EINTR) continue;
+        if (done <= 0) return false;
+        for (; next != end && size_t(done) >= next->iov_len; ++next) done -= ssize_t(next->iov_len);
+        if (next != end) {
+            next->iov_base = static_cast<uint8_t*>(next->iov_base) + done;
+            next->iov_len -= size_t(done);
+        }
+    }
+    return true;
+}
+
 // BITMAPFILEHEADER, BITMAPINFOHEADER, the colour table for indexed formats, rows bottom-up.
 void WriteBmp(const platform::Bitmap& bitmap, const std::string& path) {
     const uint32_t bits = static_cast<uint32_t>(platform::BitsPerPixel(bitmap.GetPixelFormat()));
@@ -114,18 +138,20 @@ void WriteBmp(const platform::Bitmap& bitmap, const std::string& path) {
         header.push_back(0);
     }
 
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
+    // Header and rows go out together, as many pieces per system call as the kernel takes.
+    std::vector<iovec> pieces;
+    pieces.reserve(1 + static_cast<size_t>(bitmap.Height()));
+    pieces.push_back({header.data(), header.size()});
+    for (int y = bitmap.Height() - 1; y >= 0; --y)
+        pieces.push_back(
+            {const_cast<uint8_t*>(bitmap.ScanLine(y)), stride});  // NOLINT: writev only reads
+    const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (file < 0)
         throw EFCreateError("Die Datei \"" + path +
                             "\" kann nicht erstellt werden: " + std::strerror(errno));
-    out.write(reinterpret_cast<const char*>(header.data()),
-              static_cast<std::streamsize>(header.size()));
-    // Rows of a zero-width bitmap hold no bytes: a tall one must not cost a write per row.
-    for (int y = bitmap.Height() - 1; y >= 0 && stride != 0; --y)
-        out.write(reinterpret_cast<const char*>(bitmap.ScanLine(y)),
-                  static_cast<std::streamsize>(stride));
-    out.close();
-    if (!out) throw EFCreateError("Fehler beim Schreiben der Datei \"" + path + "\"");
+    const bool written = WriteAll(file, pieces);
+    if (::close(file) != 0 || !written)
+        throw EFCreateError("Fehler beim Schreiben der Datei \"" + path + "\"");
 }
 
 }  // namespace

@@ -11,9 +11,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Exception.h"
@@ -68,6 +68,11 @@ std::string PrintableType(const png::ChunkName& type) {
         }
     }
     return out;
+}
+
+// stdio rather than iostreams: nothing to set up at start-up.
+void Print(std::FILE* stream, std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stream);
 }
 
 std::string Facts(const TPNGImage& image) {
@@ -158,19 +163,19 @@ void WriteBmp(const platform::Bitmap& bitmap, const std::string& path) {
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::cerr << "usage: pngdump FILE.png OUT.bmp\n";
+        Print(stderr, "usage: pngdump FILE.png OUT.bmp\n");
         return 2;
     }
     try {
         TPNGImage image;
         image.LoadFromFile(argv[1]);
         WriteBmp(image, argv[2]);
-        std::cout << Facts(image) << '\n';
+        Print(stdout, Facts(image) + '\n');
         return 0;
     } catch (const platform::Exception& e) {
-        std::cerr << e.ClassName() << ": " << e.Message() << '\n';
+        Print(stderr, std::string(e.ClassName()) + ": " + e.Message() + '\n');
     } catch (const std::bad_alloc&) {
-        std::cerr << "EOutOfMemory: Zu wenig Arbeitsspeicher\n";
+        Print(stderr, "EOutOfMemory: Zu wenig Arbeitsspeicher\n");
     }
     return 1;
 }

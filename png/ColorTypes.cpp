@@ -1,5 +1,7 @@
 #include "png/ColorTypes.h"
 
+#include <array>
+
 namespace png {
 
 namespace {
@@ -7,46 +9,37 @@ namespace {
 using platform::PixelFormat;
 using enum Conversion;
 
-// Grey and palette images below 8 bits are packed; grey with alpha has its bitmap format and
-// ramp at every standard depth, but pixels only at 8 and 16 bits.
+using Depths = std::array<DepthFacts, 5>;
+
+// Grey and palette samples: packed below 8 bits, one byte per pixel at 8 and 16 bits.
+// distanceAt16: 2 for grey; 1 for palette indices, whose 16 bits the standard does not allow.
+constexpr Depths SingleSampleDepths(uint8_t distanceAt16) {
+    return {{{1, 1, PixelFormat::pf1bit, Packed},
+             {2, 1, PixelFormat::pf4bit, Packed},
+             {4, 1, PixelFormat::pf4bit, Packed},
+             {8, 1, PixelFormat::pf8bit, Index},
+             {16, distanceAt16, PixelFormat::pf8bit, Index}}};
+}
+
+constexpr Depths TruecolorDepths(uint8_t samples) {
+    return {{{8, samples, PixelFormat::pf24bit, Color},
+             {16, uint8_t(2 * samples), PixelFormat::pf24bit, Color}}};
+}
+
+// Grey with alpha has its bitmap format and grey ramp at every standard depth, but pixels only at
+// 8 and 16 bits.
+constexpr Depths kGreyAlphaDepths = {{{1, 0, PixelFormat::pf1bit, None},
+                                      {2, 0, PixelFormat::pf4bit, None},
+                                      {4, 1, PixelFormat::pf4bit, None},
+                                      {8, 2, PixelFormat::pf8bit, Index},
+                                      {16, 4, PixelFormat::pf8bit, Index}}};
+
 constexpr ColorTypeFacts kColorTypes[] = {
-    {0,
-     1,
-     true,
-     PaletteSource::GreyRamp,
-     {{1, 1, PixelFormat::pf1bit, Packed},
-      {2, 1, PixelFormat::pf4bit, Packed},
-      {4, 1, PixelFormat::pf4bit, Packed},
-      {8, 1, PixelFormat::pf8bit, Index},
-      {16, 2, PixelFormat::pf8bit, Index}}},
-    {2,
-     3,
-     false,
-     PaletteSource::None,
-     {{8, 3, PixelFormat::pf24bit, Color}, {16, 6, PixelFormat::pf24bit, Color}}},
-    {3,
-     1,
-     true,
-     PaletteSource::PaletteChunk,
-     {{1, 1, PixelFormat::pf1bit, Packed},
-      {2, 1, PixelFormat::pf4bit, Packed},
-      {4, 1, PixelFormat::pf4bit, Packed},
-      {8, 1, PixelFormat::pf8bit, Index},
-      {16, 1, PixelFormat::pf8bit, Index}}},
-    {4,
-     2,
-     false,
-     PaletteSource::GreyRamp,
-     {{1, 0, PixelFormat::pf1bit, None},
-      {2, 0, PixelFormat::pf4bit, None},
-      {4, 1, PixelFormat::pf4bit, None},
-      {8, 2, PixelFormat::pf8bit, Index},
-      {16, 4, PixelFormat::pf8bit, Index}}},
-    {6,
-     4,
-     false,
-     PaletteSource::None,
-     {{8, 4, PixelFormat::pf24bit, Color}, {16, 8, PixelFormat::pf24bit, Color}}},
+    {0, 1, true, PaletteSource::GreyRamp, SingleSampleDepths(2)},
+    {2, 3, false, PaletteSource::None, TruecolorDepths(3)},
+    {3, 1, true, PaletteSource::PaletteChunk, SingleSampleDepths(1)},
+    {4, 2, false, PaletteSource::GreyRamp, kGreyAlphaDepths},
+    {6, 4, false, PaletteSource::None, TruecolorDepths(4)},
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -32,7 +33,7 @@ struct ColorTypeFacts {
     uint8_t samples;        // per pixel
     bool packed;            // single samples that share bytes: a scanline rounds up to whole bytes
     PaletteSource palette;  // a grey ramp only at a listed depth; the palette chunk at any
-    DepthFacts depths[5];
+    std::array<DepthFacts, 5> depths;  // unused places have bit depth 0
 
     // The facts of a listed depth, or none.
     const DepthFacts* AtDepth(uint8_t bitDepth) const;

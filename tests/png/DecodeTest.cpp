@@ -341,6 +341,16 @@ TEST(Decode, SixteenBitGreySampleBecomesItsHighByte) {
     EXPECT_EQ(image.PixelColor(0, 0), RGB(18, 18, 18));
 }
 
+// Outside the standard, but decoded as always: one-byte filter distance, each pixel the first
+// byte of its two.
+TEST(Decode, SixteenBitPaletteIndicesUnfilterByteByByte) {
+    TPNGImage image;
+    Load(image, SimplePng(Ihdr(2, 1, 16, 3), {1, 1, 2, 3, 4}, Chunk("PLTE", Bytes(3 * 8, 0))));
+    EXPECT_EQ(image.GetPixelFormat(), PixelFormat::pf8bit);
+    EXPECT_EQ(image.PixelIndexAt(0, 0), 1);  // Sub: 1, 2+1, 3+3, 4+6
+    EXPECT_EQ(image.PixelIndexAt(1, 0), 6);
+}
+
 TEST(Decode, SixteenBitTruecolourBecomesBlueGreenRedHighBytes) {
     TPNGImage image;
     Load(image, SimplePng(Ihdr(1, 1, 16, 2), {0, 0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC}));

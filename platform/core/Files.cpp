@@ -19,10 +19,13 @@ bool NamesAFile(const std::string& path) {
     return !path.empty() && path.find('\0') == std::string::npos;
 }
 
+bool StatNative(const std::string& path, struct stat& info) {
+    return NamesAFile(path) && stat(NativePath(path).c_str(), &info) == 0;
+}
+
 bool StatMode(const std::string& path, mode_t kind) {
     struct stat info {};
-    return NamesAFile(path) && stat(NativePath(path).c_str(), &info) == 0 &&
-           (info.st_mode & S_IFMT) == kind;
+    return StatNative(path, info) && (info.st_mode & S_IFMT) == kind;
 }
 
 }  // namespace
@@ -39,6 +42,18 @@ std::string GetCurrentDir() {
 bool FileExists(const std::string& path) { return StatMode(path, S_IFREG); }
 
 bool DirectoryExists(const std::string& path) { return StatMode(path, S_IFDIR); }
+
+FileStamp StampOf(const std::string& path) {
+    struct stat info {};
+    if (!StatNative(path, info) || (info.st_mode & S_IFMT) != S_IFREG) return {};
+    constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
+    return {
+        .Exists = true,
+        .Device = info.st_dev,
+        .Inode = info.st_ino,
+        .Size = info.st_size,
+        .WrittenNanoseconds = info.st_mtim.tv_sec * kNanosecondsPerSecond + info.st_mtim.tv_nsec};
+}
 
 std::string ExcludeTrailingPathDelimiter(const std::string& path) {
     if (path.size() > 1 && path.back() == PathDelim) return path.substr(0, path.size() - 1);

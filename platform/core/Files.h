@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace platform {
@@ -15,6 +16,20 @@ std::string GetCurrentDir();
 // that fails for any reason is "no file".
 bool FileExists(const std::string& path);
 bool DirectoryExists(const std::string& path);
+
+// What tells one state of a regular file from another: which file it is, its size and the time
+// it was last written. Anything that is no regular file has the stamp of a missing file. Equal
+// stamps: no change was seen. The name is taken as FileExists takes it.
+struct FileStamp {
+    bool Exists = false;
+    std::uint64_t Device = 0;
+    std::uint64_t Inode = 0;
+    std::int64_t Size = 0;
+    std::int64_t WrittenNanoseconds = 0;
+
+    bool operator==(const FileStamp&) const = default;
+};
+FileStamp StampOf(const std::string& path);
 
 // Drops one trailing delimiter, except from the root folder.
 std::string ExcludeTrailingPathDelimiter(const std::string& path);

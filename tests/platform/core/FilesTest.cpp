@@ -42,6 +42,26 @@ TEST_F(FilesTest, FileExistsOnlyForRegularFiles) {
     EXPECT_FALSE(FileExists(""));
 }
 
+TEST_F(FilesTest, AStampChangesWithEveryNewStateOfTheFile) {
+    const std::string file = Path("tracks/Author/loop.trk");
+    const FileStamp first = StampOf(file);
+    EXPECT_TRUE(first.Exists);
+    EXPECT_EQ(StampOf(file), first) << "untouched";
+    EXPECT_EQ(StampOf(Path("TRACKS\\author\\LOOP.trk")), first) << "the same file, named otherwise";
+
+    std::ofstream(file) << "1000 500\n";  // written in place, to another size
+    const FileStamp rewritten = StampOf(file);
+    EXPECT_NE(rewritten, first);
+
+    // Saved by replacement, as image programs do: another file of the same size.
+    std::ofstream(Path("tracks/Author/loop.tmp")) << "1000 500\n";
+    fs::rename(Path("tracks/Author/loop.tmp"), file);
+    EXPECT_NE(StampOf(file), rewritten);
+
+    for (const char* nothing : {"missing.trk", "folder.trk", "tracks/Author"})
+        EXPECT_EQ(StampOf(Path(nothing)), FileStamp{}) << nothing;
+}
+
 TEST_F(FilesTest, GetCurrentDirIsAbsoluteWithoutTrailingDelimiter) {
     const fs::path before = fs::current_path();
     fs::current_path(root_);

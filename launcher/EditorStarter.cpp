@@ -43,14 +43,27 @@ std::string TrackFileOf(const std::string& dropped) {
 }  // namespace
 
 TForm1::TForm1(platform::Shell& shell, platform::Dialogs& dialogs, platform::ErrorDisplay& errors,
-               TRememberedLocation& remembered, QWidget* parent)
-    : QWidget(parent), shell_(shell), dialogs_(dialogs), errors_(errors), remembered_(remembered) {
+               TRememberedLocation& remembered, platform::FileWatcher& watcher,
+               TFollowTimes followTimes, QWidget* parent)
+    : QWidget(parent),
+      shell_(shell),
+      dialogs_(dialogs),
+      errors_(errors),
+      remembered_(remembered),
+      follower_(watcher, errors,
+                {.NameCheck = [this] { Edit_Track_NameChange(); },
+                 .LocationCheck = [this] { Set_Location(); },
+                 .Refresh = [this] { Load_PNG(); }},
+                followTimes) {
     CreateControls();
     BindHandlers();
     platform::RunHandler(errors_, [this] { FormCreate(); });
 }
 
 void TForm1::BindHandlers() {
+    // The watch moves before the checks run, so that a change while they run is not missed.
+    for (QLineEdit* box : {&Edit_Location, &Edit_Track_Name})
+        platform::OnChange(*box, this, &TForm1::FollowTrackFiles, errors_);
     for (QComboBox* size :
          {&Combo_Screen_Width, &Combo_Screen_Height, &Combo_Track_Width, &Combo_Track_Height})
         platform::OnChange(*size, this, &TForm1::Combo_Screen_WidthChange, errors_);
@@ -91,6 +104,12 @@ void TForm1::SetTrackName(const std::string& name) {
 
 std::string TForm1::TrackFilePath() const {
     return platform::RemoveAll(Location() + PathDelim + TrackName(), kTrackEnding) + kTrackEnding;
+}
+
+void TForm1::FollowTrackFiles() {
+    follower_.Follow({.Track = TrackFilePath(),
+                      .Pattern = preview::PatternPath(Location(), TrackName()),
+                      .Game = GameExecutable(Location())});
 }
 
 void TForm1::FormCreate() {

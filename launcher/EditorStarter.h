@@ -14,9 +14,11 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "launcher/FileFollower.h"
 #include "launcher/Location.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/ErrorDisplay.h"
+#include "platform/gui/FileWatcher.h"
 #include "platform/gui/ImageView.h"
 #include "platform/gui/Shell.h"
 
@@ -30,12 +32,14 @@ struct TLauncherState {
 };
 
 // The main window: the launcher's settings, the checks that enable its actions, the actions.
+// While it is open it follows the track's files and runs the checks again when they change.
 class TForm1 : public QWidget {
     Q_OBJECT
 
 public:
     TForm1(platform::Shell& shell, platform::Dialogs& dialogs, platform::ErrorDisplay& errors,
-           TRememberedLocation& remembered, QWidget* parent = nullptr);
+           TRememberedLocation& remembered, platform::FileWatcher& watcher,
+           TFollowTimes followTimes = {}, QWidget* parent = nullptr);
 
     // Makes the information window that Help shows. It is made on the first click, since the
     // first paint does not show it, and kept, so that it keeps its place and scroll position.
@@ -43,6 +47,7 @@ public:
     void SetAboutBox(AboutBoxMaker makeAboutBox) { makeAboutBox_ = std::move(makeAboutBox); }
 
     const TLauncherState& State() const { return state_; }
+    const TFileFollower& FileFollower() const { return follower_; }
     // The location, the delimiter and the track name with every ".trk" removed, then ".trk".
     std::string TrackFilePath() const;
 
@@ -123,6 +128,8 @@ private:
     std::string Location() const;
     std::string TrackName() const;
     void SetTrackName(const std::string& name);
+    // Moves the watch to the files of the current location and track name.
+    void FollowTrackFiles();
     // Takes a track file chosen by the user as the track name.
     void ChooseTrack(const std::string& file);
 
@@ -133,4 +140,5 @@ private:
     AboutBoxMaker makeAboutBox_;
     std::unique_ptr<QDialog> aboutBox_;
     TLauncherState state_;
+    TFileFollower follower_;
 };

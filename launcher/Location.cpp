@@ -42,8 +42,12 @@ std::string Store(const std::string& file, const std::string& folder) {
 
 }  // namespace
 
+std::string GameExecutable(const std::string& folder) {
+    return folder + platform::PathDelim + "Rovalt.exe";
+}
+
 bool HoldsTheGame(const std::string& folder) {
-    return platform::FileExists(folder + platform::PathDelim + "Rovalt.exe");
+    return platform::FileExists(GameExecutable(folder));
 }
 
 std::string TRememberedLocation::DefaultFile() {

@@ -3,6 +3,8 @@
 #include <string>
 #include <utility>
 
+// The game executable of a folder: "Rovalt.exe" in it.
+std::string GameExecutable(const std::string& folder);
 // A game folder is a folder that holds "Rovalt.exe".
 bool HoldsTheGame(const std::string& folder);
 

@@ -5,6 +5,7 @@
 #include "launcher/Location.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/DesktopDialogs.h"
+#include "platform/gui/DesktopFileWatcher.h"
 #include "platform/gui/DesktopShell.h"
 #include "platform/gui/Fonts.h"
 
@@ -17,7 +18,8 @@ int main(int argc, char* argv[]) {
     EnterStartFolder(argc > 1 ? argv[1] : nullptr, remembered);
     platform::DesktopShell shell(Application);
     platform::DesktopDialogs dialogs;
-    TForm1 Form1(shell, dialogs, Application, remembered);
+    platform::DesktopFileWatcher watcher;
+    TForm1 Form1(shell, dialogs, Application, remembered, watcher);
     Form1.SetAboutBox([&] { return std::make_unique<TAboutBox>(shell, Application, &Form1); });
     Application.Run(Form1);
     return 0;

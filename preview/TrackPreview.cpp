@@ -10,11 +10,6 @@ namespace {
 
 constexpr double kAreaRatio = double{kPreviewArea.Width} / kPreviewArea.Height;
 
-std::string PatternPath(const PreviewControls& c) {
-    return c.Edit_Location.text().toStdString() + platform::PathDelim +
-           c.Edit_Track_Name.text().toStdString() + "-pat.png";
-}
-
 void ResetArea(platform::ImageView& view) {
     view.SetWidth(kPreviewArea.Width);
     view.SetHeight(kPreviewArea.Height);
@@ -84,9 +79,14 @@ void ShowImage(const PreviewControls& c, TPNGImage& image, const std::string& pa
 
 }  // namespace
 
+std::string PatternPath(const std::string& location, const std::string& trackName) {
+    return location + platform::PathDelim + trackName + "-pat.png";
+}
+
 void Load_PNG(const PreviewControls& controls) {
     TPNGImage image;
-    const std::string path = PatternPath(controls);
+    const std::string path = PatternPath(controls.Edit_Location.text().toStdString(),
+                                         controls.Edit_Track_Name.text().toStdString());
     if (platform::FileExists(path))
         ShowImage(controls, image, path);
     else

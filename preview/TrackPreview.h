@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +29,10 @@ struct PreviewControls {
     QComboBox& Combo_Screen_Width;
     QComboBox& Combo_Screen_Height;
 };
+
+// The pattern image of a track: the location, the delimiter, the track name exactly as typed (no
+// ".trk" removed) and "-pat.png".
+std::string PatternPath(const std::string& location, const std::string& trackName);
 
 // Shows the current track's pattern image fitted into the 320x200 preview area and copies its
 // size into the four size boxes, or draws the "No Image" placeholder when there is none.

@@ -2,20 +2,31 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 
 #include "launcher/EditorStarter.h"
+#include "platform/gui/DesktopFileWatcher.h"
+#include "tests/support/FiringFileWatcher.h"
 #include "tests/support/GameFolder.h"
 #include "tests/support/RecordingErrorDisplay.h"
 #include "tests/support/RecordingShell.h"
 #include "tests/support/ScriptedDialogs.h"
 
-// The main window started in a game folder of its own, with recording desktop services.
+// No waiting for quiet files or for a retry: what follows a change is due at the next turn of
+// the event loop.
+inline constexpr TFollowTimes kNoWaiting{.Quiet = std::chrono::milliseconds(0),
+                                         .Retry = std::chrono::milliseconds(0)};
+
+// The main window started in a game folder of its own, with recording desktop services and a
+// file watcher that the test fires.
 class FormTest : public testing::Test {
 protected:
     // Creates the window; add the game folder's files first.
-    TForm1& Start() {
-        form_ = std::make_unique<TForm1>(shell, dialogs, errors, remembered);
+    TForm1& Start() { return StartWith(watcher, kNoWaiting); }
+    // Creates the window with another file watcher, desktopWatcher say, and its times.
+    TForm1& StartWith(platform::FileWatcher& fileWatcher, TFollowTimes times) {
+        form_ = std::make_unique<TForm1>(shell, dialogs, errors, remembered, fileWatcher, times);
         return *form_;
     }
     TForm1& Form() { return *form_; }
@@ -28,6 +39,8 @@ protected:
     ScriptedDialogs dialogs;
     RecordingErrorDisplay errors;
     TRememberedLocation remembered{RememberedFile()};
+    FiringFileWatcher watcher;
+    platform::DesktopFileWatcher desktopWatcher;
 
 private:
     std::unique_ptr<TForm1> form_;

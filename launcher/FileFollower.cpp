@@ -1,0 +1,159 @@
+#include "launcher/FileFollower.h"
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include <QApplication>
+#include <QEvent>
+
+#include "platform/core/NativePath.h"
+
+namespace {
+
+// Each file that exists and its folder, where a replacement appears; for a file that does not
+// exist, the nearest folder that does, where it or a folder on its way will appear.
+std::set<std::string> WatchedPaths(const TTrackFiles& files) {
+    namespace fs = std::filesystem;
+    std::set<std::string> paths;
+    for (const std::string* file : {&files.Track, &files.Pattern, &files.Game}) {
+        fs::path path = platform::NativePath(*file);
+        std::error_code failure;
+        if (fs::exists(path, failure)) paths.insert(path.string());
+        do path = path.parent_path();
+        while (path.has_relative_path() && !fs::exists(path, failure));
+        if (!path.empty()) paths.insert(path.string());
+    }
+    return paths;
+}
+
+// False when the check failed; its failure is shown, if at all, after the retry.
+bool Succeeds(const std::function<void()>& check) {
+    try {
+        check();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+TFileFollower::TFileFollower(platform::FileWatcher& watcher, platform::ErrorDisplay& errors,
+                             Checks checks, TFollowTimes times)
+    : watcher_(watcher), errors_(errors), checks_(std::move(checks)), times_(times) {
+    timer_.setSingleShot(true);
+    connect(&timer_, &QTimer::timeout, this, &TFileFollower::Due);
+    watcher_.SetChangeHandler([this] { Changed(); });
+}
+
+TFileFollower::~TFileFollower() {
+    watcher_.SetChangeHandler({});
+    watcher_.Watch({});
+}
+
+void TFileFollower::Follow(const TTrackFiles& files) {
+    files_ = files;
+    next_ = Next::Nothing;
+    timer_.stop();
+    StopWaiting();
+    reported_ = false;
+    Watch();
+    seen_ = LookAtFiles();
+}
+
+TFileFollower::Waiting TFileFollower::WaitingFor() const {
+    if (timer_.isActive()) return next_ == Next::Retry ? Waiting::ForRetry : Waiting::ForQuiet;
+    return modal_ ? Waiting::ForModalWindow : Waiting::Nothing;
+}
+
+void TFileFollower::Watch() {
+    const std::string failure = watcher_.Watch(WatchedPaths(files_));
+    if (failure.empty() || std::exchange(toldStderr_, true)) return;
+    std::fprintf(stderr, "EditorStarter: cannot follow the track's files: %s\n", failure.c_str());
+}
+
+TFileFollower::Seen TFileFollower::LookAtFiles() const {
+    return {platform::FileExists(files_.Track), platform::StampOf(files_.Pattern),
+            platform::FileExists(files_.Game)};
+}
+
+// Every change starts the quiet time again: a save is a burst of changes.
+void TFileFollower::Changed() {
+    next_ = Next::Look;
+    timer_.start(times_.Quiet);
+}
+
+void TFileFollower::Due() {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        WaitUntilClosed(*modal);
+        return;
+    }
+    switch (std::exchange(next_, Next::Nothing)) {
+        case Next::Look: Look(); break;
+        case Next::Retry: Retry(); break;
+        case Next::Nothing: break;
+    }
+}
+
+void TFileFollower::Look() {
+    Watch();
+    const Seen now = LookAtFiles();
+    const bool game = now.Game != seen_.Game;
+    const bool track = now.Track != seen_.Track;
+    const bool pattern = now.Pattern != seen_.Pattern;
+    seen_ = now;
+    if (!game && !track && !pattern) return;
+
+    bool failed = false;
+    if (game) failed |= !Succeeds(checks_.LocationCheck);
+    if (track) failed |= !Succeeds(checks_.NameCheck);
+    // The location check and the name check end with the preview refresh.
+    if (pattern && !game && !track) failed |= !Succeeds(checks_.Refresh);
+    if (!failed) {
+        reported_ = false;
+        return;
+    }
+    // A pattern that is still being written loads a moment later.
+    next_ = Next::Retry;
+    timer_.start(times_.Retry);
+}
+
+void TFileFollower::Retry() {
+    try {
+        checks_.Refresh();
+        reported_ = false;
+    } catch (const std::exception& failure) {
+        if (!std::exchange(reported_, true)) platform::HandleException(errors_, failure);
+    }
+}
+
+void TFileFollower::WaitUntilClosed(QWidget& modal) {
+    if (modal_ == &modal) return;
+    StopWaiting();
+    modal_ = &modal;
+    modal.installEventFilter(this);
+    connect(&modal, &QObject::destroyed, this, &TFileFollower::ModalWindowClosed);
+}
+
+bool TFileFollower::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == modal_ && event->type() == QEvent::Hide) ModalWindowClosed();
+    return QObject::eventFilter(watched, event);
+}
+
+void TFileFollower::ModalWindowClosed() {
+    StopWaiting();
+    // The window's own event loop ends after this: what waited runs from the loop that goes on,
+    // or waits again for the next modal window.
+    timer_.start(0);
+}
+
+void TFileFollower::StopWaiting() {
+    if (modal_) {
+        modal_->removeEventFilter(this);
+        disconnect(modal_, nullptr, this, nullptr);
+    }
+    modal_ = nullptr;
+}

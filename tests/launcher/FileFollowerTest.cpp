@@ -1,0 +1,269 @@
+// Which check the main window runs when the track's files change, and when.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <QDialog>
+#include <QTest>
+
+#include "launcher/FileFollower.h"
+#include "tests/support/FiringFileWatcher.h"
+#include "tests/support/GameFolder.h"
+#include "tests/support/Modal.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Waiting = TFileFollower::Waiting;
+
+namespace {
+
+const std::string kDamaged = "damaged";
+
+// A game folder whose track "Tracks\Tarnek\Loop" is followed. The checks and the error box
+// write what they do into one log.
+class FollowedGame : public platform::ErrorDisplay {
+public:
+    explicit FollowedGame(TFollowTimes times = {.Quiet = 0ms, .Retry = 0ms})
+        : follower(watcher, *this,
+                   {.NameCheck = [this] { log.emplace_back("name check"); },
+                    .LocationCheck = [this] { log.emplace_back("location check"); },
+                    .Refresh = [this] { Refresh(); }},
+                   times) {}
+
+    void ShowError(const std::string& text) override { log.push_back("error box: " + text); }
+
+    // Follows the track as the window names it, typed the Windows way.
+    void Follow(const std::string& track = "Tracks\\Tarnek\\Loop") {
+        const std::string location = game.Path();
+        follower.Follow({.Track = location + "/" + track + ".trk",
+                         .Pattern = location + "/" + track + "-pat.png",
+                         .Game = location + "/Rovalt.exe"});
+    }
+
+    // Tells of a change and waits until what follows it has run.
+    void Fire() {
+        watcher.Fire();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return follower.WaitingFor() == Waiting::Nothing; }));
+    }
+
+    // Saves the pattern as image programs do: into a new file that then replaces it.
+    void SavePattern(const std::string& contents) const {
+        game.AddFile("tracks/tarnek/saving.tmp", contents);
+        fs::rename(game.Path("tracks/tarnek/saving.tmp"), game.Path("tracks/tarnek/loop-pat.png"));
+    }
+
+    GameFolder game;
+    FiringFileWatcher watcher;
+    std::vector<std::string> log;
+    // Runs when a refresh fails, as a slow save that finishes meanwhile.
+    std::function<void()> whenRefreshFails;
+    TFileFollower follower;
+
+private:
+    void Refresh() {
+        log.emplace_back("refresh");
+        std::ifstream file(game.Path("tracks/tarnek/loop-pat.png"));
+        const std::string contents{std::istreambuf_iterator<char>(file), {}};
+        if (contents != kDamaged) return;
+        if (whenRefreshFails) std::exchange(whenRefreshFails, {})();
+        throw std::runtime_error("the pattern is damaged");
+    }
+};
+
+using Log = std::vector<std::string>;
+
+}  // namespace
+
+TEST(FileFollowerTest, EachChangeRunsTheCheckOfTheMatchingEdit) {
+    const auto add = [](const char* file) {
+        return [=](const GameFolder& game) { game.AddFile(file, "new"); };
+    };
+    const auto remove = [](const char* file) {
+        return [=](const GameFolder& game) { fs::remove(game.Path(file)); };
+    };
+    const char* track = "tracks/tarnek/loop.trk";
+    const char* pattern = "tracks/tarnek/loop-pat.png";
+    const char* exe = "Rovalt.exe";
+    const struct {
+        const char* what;
+        std::vector<const char*> before;
+        std::function<void(const GameFolder&)> change;
+        Log checks;
+    } cases[] = {
+        {"the track file appears", {}, add(track), {"name check"}},
+        {"the track file goes", {track}, remove(track), {"name check"}},
+        {"the track file is written", {track}, add(track), {}},
+        {"the pattern appears", {}, add(pattern), {"refresh"}},
+        {"the pattern is written", {pattern}, add(pattern), {"refresh"}},
+        {"the pattern is saved by replacement",
+         {pattern},
+         [=](const GameFolder& game) {
+             game.AddFile("tracks/tarnek/saving.tmp", "before");  // the same size
+             fs::rename(game.Path("tracks/tarnek/saving.tmp"), game.Path(pattern));
+         },
+         {"refresh"}},
+        {"the pattern goes", {pattern}, remove(pattern), {"refresh"}},
+        {"Rovalt.exe appears", {}, add(exe), {"location check"}},
+        {"Rovalt.exe goes", {exe}, remove(exe), {"location check"}},
+        {"another file of the folder", {track}, add("tracks/tarnek/other.trk"), {}},
+        // The name check and the location check end with the preview refresh.
+        {"the track and its pattern appear",
+         {},
+         [&](const GameFolder& game) {
+             add(track)(game);
+             add(pattern)(game);
+         },
+         {"name check"}},
+        {"Rovalt.exe and the pattern go",
+         {exe, pattern},
+         [&](const GameFolder& game) {
+             remove(exe)(game);
+             remove(pattern)(game);
+         },
+         {"location check"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FollowedGame followed;
+        followed.game.AddFolder("tracks/tarnek");
+        for (const char* file : c.before) followed.game.AddFile(file, "before");
+        followed.Follow();
+        c.change(followed.game);
+        followed.Fire();
+        EXPECT_EQ(followed.log, c.checks);
+    }
+}
+
+TEST(FileFollowerTest, WatchesTheFilesAndTheirFoldersByTheirRealNames) {
+    FollowedGame followed;
+    const GameFolder& game = followed.game;
+    game.AddFile("ROVALT.EXE");
+    game.AddFile("tracks/tarnek/loop.trk");
+    followed.Follow();
+    // The missing pattern: its folder, which is the track's.
+    EXPECT_EQ(
+        followed.watcher.watched,
+        (std::set<std::string>{game.Path(), game.Path("ROVALT.EXE"), game.Path("tracks/tarnek"),
+                               game.Path("tracks/tarnek/loop.trk")}));
+
+    // A track in a folder still to be made: the nearest folder that exists, until the change
+    // that makes the folder.
+    followed.Follow("Tracks\\New\\Track");
+    EXPECT_EQ(followed.watcher.watched,
+              (std::set<std::string>{game.Path(), game.Path("ROVALT.EXE"), game.Path("tracks")}));
+    game.AddFile("tracks/New/Track.trk");
+    followed.Fire();
+    EXPECT_EQ(followed.log, Log{"name check"});
+    EXPECT_EQ(followed.watcher.watched,
+              (std::set<std::string>{game.Path(), game.Path("ROVALT.EXE"), game.Path("tracks/New"),
+                                     game.Path("tracks/New/Track.trk")}));
+}
+
+TEST(FileFollowerTest, ChangesAreTakenTogetherUntilTheFilesAreQuiet) {
+    FollowedGame followed;
+    followed.game.AddFolder("tracks/tarnek");
+    followed.Follow();
+    for (const char* file : {"loop-pat.png", "loop.trk", "loop-pat.png"}) {
+        followed.game.AddFile(std::string("tracks/tarnek/") + file, file);
+        followed.watcher.Fire();
+        EXPECT_EQ(followed.follower.WaitingFor(), Waiting::ForQuiet);
+    }
+    EXPECT_TRUE(followed.log.empty());
+    followed.Fire();
+    EXPECT_EQ(followed.log, Log{"name check"});
+
+    EXPECT_EQ(TFollowTimes{}.Quiet, 250ms);
+}
+
+TEST(FileFollowerTest, APatternThatFailsToLoadIsTriedOnceMoreBeforeTheErrorBox) {
+    {
+        SCOPED_TRACE("waiting to try again");
+        FollowedGame followed({.Quiet = 0ms, .Retry = 1h});
+        followed.Follow();
+        followed.SavePattern(kDamaged);
+        followed.watcher.Fire();
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return followed.follower.WaitingFor() == Waiting::ForRetry; }));
+        for (int turn = 0; turn < 3; ++turn) QCoreApplication::processEvents();
+        EXPECT_EQ(followed.follower.WaitingFor(), Waiting::ForRetry);
+        EXPECT_EQ(followed.log, Log{"refresh"});
+        EXPECT_EQ(TFollowTimes{}.Retry, 1s);
+    }
+    {
+        SCOPED_TRACE("a slow save that is done by then");
+        FollowedGame followed;
+        followed.Follow();
+        followed.SavePattern(kDamaged);
+        followed.whenRefreshFails = [&] { followed.SavePattern("whole"); };
+        followed.Fire();
+        EXPECT_EQ(followed.log, (Log{"refresh", "refresh"}));
+    }
+}
+
+TEST(FileFollowerTest, APatternThatStaysDamagedShowsTheErrorBoxOnce) {
+    FollowedGame followed;
+    followed.Follow();
+    const std::string shown = "error box: the pattern is damaged.";
+    const struct {
+        std::string contents;
+        Log logged;
+    } saves[] = {
+        {kDamaged, {"refresh", "refresh", shown}},
+        {kDamaged, {"refresh", "refresh"}},  // a save like any other: the box came already
+        {"whole", {"refresh"}},
+        {kDamaged, {"refresh", "refresh", shown}},  // damaged anew
+    };
+    for (const auto& save : saves) {
+        followed.log.clear();
+        followed.SavePattern(save.contents);
+        followed.Fire();
+        EXPECT_EQ(followed.log, save.logged);
+    }
+}
+
+TEST(FileFollowerTest, NothingRunsWhileAModalWindowIsOpen) {
+    FollowedGame followed;
+    followed.Follow();
+    QDialog modal;
+    WhenModalShown([&](QWidget&) {
+        followed.SavePattern("whole");
+        followed.watcher.Fire();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return followed.follower.WaitingFor() == Waiting::ForModalWindow; }));
+        EXPECT_TRUE(followed.log.empty());
+        modal.reject();
+    });
+    modal.exec();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !followed.log.empty(); }));
+    EXPECT_EQ(followed.log, Log{"refresh"});
+    EXPECT_EQ(followed.follower.WaitingFor(), Waiting::Nothing);
+}
+
+TEST(FileFollowerTest, AFolderThatCannotBeWatchedLeavesTheFilesUnfollowed) {
+    FollowedGame followed;
+    followed.watcher.refusal = "inotify_add_watch(/game) failed: (Permission denied)";
+    testing::internal::CaptureStderr();
+    followed.Follow();
+    followed.Follow("Tracks\\Other");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "EditorStarter: cannot follow the track's files: inotify_add_watch(/game) failed: "
+              "(Permission denied)\n");
+    EXPECT_TRUE(followed.watcher.watched.empty());
+    EXPECT_EQ(followed.follower.WaitingFor(), Waiting::Nothing);
+    EXPECT_TRUE(followed.log.empty());
+
+    // Files that can be watched are followed again, without a word.
+    followed.watcher.refusal.clear();
+    testing::internal::CaptureStderr();
+    followed.Follow();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_FALSE(followed.watcher.watched.empty());
+}

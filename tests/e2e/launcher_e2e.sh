@@ -203,6 +203,16 @@ source_pid=
 expect_started wine create "$game" "$game/editor.exe" -x 1000 -y 500 -tx 1000 -ty 500 Tracks/Tarnek/Loop.trk
 diff "$work/picked" "$work/records/wine" || fail "the drop and the dialog differ"
 
+# The pattern of a new track is saved after start-up, as image programs save: into a new file
+# that then replaces the name. The window follows it, and Create sends its size.
+type_name 'Tracks\Tarnek\Fresh'
+wait_for no_image_shown || fail "the placeholder is not shown for the new track"
+convert -size 800x600 "xc:$colour" -strip "PNG24:$game/Tracks/Tarnek/saving.png"
+mv "$game/Tracks/Tarnek/saving.png" "$game/Tracks/Tarnek/Fresh-pat.png"
+wait_for pattern_shown || fail "the pattern saved after start-up is not shown"
+no_error_box || fail "an error box came up"
+expect_started wine create "$game" "$game/editor.exe" -x 800 -y 600 -tx 800 -ty 600 'Tracks\Tarnek\Fresh.trk'
+
 "$close_window" "$window"
 expect_exit_zero
 [ "$(cat "$XDG_CONFIG_HOME/rovalt-editor-starter/location")" = "$game" ] ||

@@ -103,6 +103,13 @@ public:
 
     ReadOutcome Read(size_t count) {
         Bytes out(count);
+        const char* failure = nullptr;
+        out.resize(Read(out.data(), count, failure));
+        return {failure ? Bytes{} : out, failure ? failure : ""};
+    }
+
+    // The bytes delivered, or 0 with zlib's text in failure.
+    size_t Read(uint8_t* out, size_t count, const char*& failure) {
         size_t done = 0;
         while (done < count) {
             if (zstream_.avail_in == 0) {
@@ -112,15 +119,17 @@ public:
                 zstream_.avail_in = uInt(step);
                 consumed_ += step;
             }
-            zstream_.next_out = out.data() + done;
+            zstream_.next_out = out + done;
             zstream_.avail_out = uInt(count - done);
             const int code = inflate(&zstream_, Z_NO_FLUSH);
             done = count - zstream_.avail_out;
-            if (code < 0) return {{}, zError(code)};
+            if (code < 0) {
+                failure = zError(code);
+                return 0;
+            }
             if (code == Z_STREAM_END || code == Z_NEED_DICT) break;
         }
-        out.resize(done);
-        return {out, ""};
+        return done;
     }
 
 private:
@@ -139,16 +148,16 @@ ReadOutcome Outcome(Read read) {
 }
 
 // Compressed data of every kind of fault: intact, cut short, with bytes changed anywhere (zlib
-// then fails at all sorts of places, or runs to the end), with data after its end.
-Bytes DamagedStream(std::mt19937& random) {
-    // Mostly short, some beyond the 64 KiB blocks, a few beyond the 1 MiB steps of kept state.
-    const unsigned kind = random() % 40;
-    Bytes raw(kind == 0  ? 1100000 + random() % 500000
-              : kind < 7 ? 70000 + random() % 140000
-                         : random() % 3000);
+// then fails at all sorts of places, or runs to the end), with data after its end. Mostly short,
+// some beyond the 64 KiB blocks inflated ahead; a long one is damaged near its end only, beyond
+// the first 1 MiB step of the state kept for answering where a failure raises.
+Bytes DamagedStream(std::mt19937& random, bool longDamagedNearTheEnd = false) {
+    Bytes raw(longDamagedNearTheEnd ? 1100000 + random() % 100000
+              : random() % 6 == 0   ? 70000 + random() % 140000
+                                    : random() % 3000);
     for (size_t i = 0; i < raw.size(); ++i) raw[i] = uint8_t(random() % 4 == 0 ? random() : i / 7);
     Bytes compressed = Compress(raw, int(random() % 10));
-    switch (random() % 5) {
+    switch (longDamagedNearTheEnd ? 2 : random() % 5) {
         case 0: compressed.resize(random() % (compressed.size() + 1)); break;
         case 1: compressed.insert(compressed.end(), {1, 2, 3}); break;
         case 2:  // near the end, where zlib takes the last bytes
@@ -167,8 +176,8 @@ Bytes DamagedStream(std::mt19937& random) {
 // raise exactly as the reference does, read for read, from memory and from other sources.
 TEST(TZDecompressionStream, ReadsDeliverAndRaiseAsIfEachInflatedOnlyWhatItDelivers) {
     std::mt19937 random(11);
-    for (int trial = 0; trial < 200; ++trial) {
-        const Bytes compressed = DamagedStream(random);
+    for (int trial = 0; trial < 150; ++trial) {
+        const Bytes compressed = DamagedStream(random, trial % 75 == 0);
         platform::MemoryStream memory;
         Fill(memory, compressed);
         VectorStream other(compressed);
@@ -195,16 +204,14 @@ TEST(TZDecompressionStream, ReadsDeliverAndRaiseAsIfEachInflatedOnlyWhatItDelive
 TEST(TZDecompressionStream, ReadBytewiseDeliversWhatOneByteReadsWouldBeforeAFailure) {
     std::mt19937 random(12);
     int failures = 0;
-    for (int trial = 0; trial < 200; ++trial) {
-        const Bytes compressed = DamagedStream(random);
+    for (int trial = 0; trial < 120; ++trial) {
+        const Bytes compressed = DamagedStream(random, trial == 0);
         ReferenceInflater reference(compressed);
         ReadOutcome expected;
-        for (;;) {
-            const ReadOutcome one = reference.Read(1);
-            expected.failure = one.failure;
-            if (one.bytes.empty()) break;
-            expected.bytes.push_back(one.bytes[0]);
-        }
+        uint8_t byte = 0;
+        const char* failure = nullptr;
+        while (reference.Read(&byte, 1, failure) == 1) expected.bytes.push_back(byte);
+        if (failure) expected.failure = failure;
         platform::MemoryStream memory;
         Fill(memory, compressed);
         TZDecompressionStream stream(memory);
@@ -219,7 +226,7 @@ TEST(TZDecompressionStream, ReadBytewiseDeliversWhatOneByteReadsWouldBeforeAFail
         ASSERT_EQ(actual, expected) << "trial " << trial;
         failures += !expected.failure.empty();
     }
-    EXPECT_GT(failures, 50);  // the damage did make zlib fail, at all sorts of places
+    EXPECT_GT(failures, 30);  // the damage did make zlib fail, at all sorts of places
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -136,6 +137,18 @@ TEST_F(PngDump, EmptyPaletteWritesAFullBlackColourTable) {
     EXPECT_EQ(U32LE(bmp, 46), 256u);             // biClrUsed
     EXPECT_EQ(bmp.substr(54, 1024), std::string(1024, '\0'));
     EXPECT_EQ(uint8_t(bmp[54 + 1024]), 7);
+}
+
+// Two billion rows without bytes: the facts and a BMP of its headers and colour table alone.
+TEST_F(PngDump, ZeroWidthImageOfTheGreatestHeightWritesNoRows) {
+    const ToolRun run = DumpBytes(pngtest::SimplePng(pngtest::Ihdr(0, INT32_MAX, 8, 0), {0, 0}));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "width=0 height=2147483647 format=8 palette=256 transparent=0 "
+              "transparent_color=000000 chunks=IHDR,IDAT,IEND\n");
+    const std::string bmp = ReadText(dir_ / "out.bmp");
+    ASSERT_EQ(bmp.size(), 14u + 40 + 256 * 4);
+    EXPECT_EQ(U32LE(bmp, 22), uint32_t(INT32_MAX));  // biHeight
 }
 
 TEST_F(PngDump, BrokenFileWritesClassAndMessageAndExits1) {

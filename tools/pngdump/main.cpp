@@ -144,10 +144,12 @@ void WriteBmp(const platform::Bitmap& bitmap, const std::string& path) {
     }
 
     // Header and rows go out together, as many pieces per system call as the kernel takes.
+    // Rows of a zero-width bitmap hold no bytes: a tall one must not cost a piece per row.
+    const int rows = stride != 0 ? bitmap.Height() : 0;
     std::vector<iovec> pieces;
-    pieces.reserve(1 + static_cast<size_t>(bitmap.Height()));
+    pieces.reserve(1 + static_cast<size_t>(rows));
     pieces.push_back({header.data(), header.size()});
-    for (int y = bitmap.Height() - 1; y >= 0; --y)
+    for (int y = rows - 1; y >= 0; --y)
         pieces.push_back(
             {const_cast<uint8_t*>(bitmap.ScanLine(y)), stride});  // NOLINT: writev only reads
     const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);

@@ -33,6 +33,8 @@ public:
                    std::streamsize(image.png.size()));
     }
     ~PatternFolder() { fs::remove_all(path_); }
+    PatternFolder(const PatternFolder&) = delete;
+    PatternFolder& operator=(const PatternFolder&) = delete;
     std::string Path() const { return path_.string(); }
     std::string PatternFile() const { return (path_ / "track-pat.png").string(); }
 

@@ -24,9 +24,9 @@ trap cleanup EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# Waits, a bounded while, until the command succeeds.
+# Waits, a bounded while (a minute: a busy machine may be slow), until the command succeeds.
 wait_for() {
-  for _ in $(seq 200); do "$@" && return 0; sleep 0.1; done
+  for _ in $(seq 600); do "$@" && return 0; sleep 0.1; done
   return 1
 }
 

@@ -70,7 +70,8 @@ public:
     // The preview refresh.
     void Load_PNG();
 
-    // Controls, each group before the controls it holds.
+    // Controls, each group before the controls it holds: members die in reverse order, so each
+    // control leaves its group before the group, which would otherwise delete it a second time.
     QGroupBox Group_Track_Properties;
     QGroupBox Group_Editor;
     QGroupBox Group_Location;

@@ -355,6 +355,12 @@ protected:
         bool ended = false;
         QObject::connect(&form.Button_Exit, &QPushButton::clicked, &form, [&] { ended = true; });
         std::function<void()> step = [&] {
+            // A window that came up between two actions (an error box after a list took its
+            // row a moment after the click) is answered before the user goes on.
+            if (QApplication::activeModalWidget()) {
+                QTimer::singleShot(0, &form, step);
+                return;
+            }
             if (actionsLeft_ == 0) {
                 ended = true;
                 form.close();

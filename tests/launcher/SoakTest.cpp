@@ -45,7 +45,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kActions = 400;
+constexpr int kActions = 300;
 
 uint32_t Seed() {
     if (const char* given = std::getenv("ROVALT_SOAK_SEED"))

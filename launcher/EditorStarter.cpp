@@ -32,11 +32,11 @@ std::string DroppedFile(const QMimeData& data) {
 
 // The track file of a dropped track file or pattern image; empty for any other file.
 std::string TrackFileOf(const std::string& dropped) {
-    static const QString kPatternEnding = QStringLiteral("-pat.png");
+    const QLatin1String patternEnding(preview::kPatternEnding);
     const QString file = QString::fromStdString(dropped);
     if (file.endsWith(QString::fromStdString(kTrackEnding), Qt::CaseInsensitive)) return dropped;
-    if (file.endsWith(kPatternEnding, Qt::CaseInsensitive))
-        return file.chopped(kPatternEnding.size()).toStdString() + kTrackEnding;
+    if (file.endsWith(patternEnding, Qt::CaseInsensitive))
+        return file.chopped(patternEnding.size()).toStdString() + kTrackEnding;
     return {};
 }
 

@@ -69,7 +69,7 @@ void ShowImage(const PreviewControls& c, TPNGImage& image, const std::string& pa
 
     const QString width = QString::number(image.Width());
     const QString height = QString::number(image.Height());
-    SetLabels(c, width, height, c.Edit_Track_Name.text() + QStringLiteral("-pat.png"));
+    SetLabels(c, width, height, c.Edit_Track_Name.text() + QLatin1String(kPatternEnding));
     // Program-set texts: the size check does not run for them.
     c.Combo_Track_Width.setEditText(width);
     c.Combo_Track_Height.setEditText(height);
@@ -80,7 +80,7 @@ void ShowImage(const PreviewControls& c, TPNGImage& image, const std::string& pa
 }  // namespace
 
 std::string PatternPath(const std::string& location, const std::string& trackName) {
-    return location + platform::PathDelim + trackName + "-pat.png";
+    return location + platform::PathDelim + trackName + kPatternEnding;
 }
 
 void Load_PNG(const PreviewControls& controls) {

@@ -30,6 +30,9 @@ struct PreviewControls {
     QComboBox& Combo_Screen_Height;
 };
 
+// A track's pattern image is named after the track with this ending.
+inline constexpr char kPatternEnding[] = "-pat.png";
+
 // The pattern image of a track: the location, the delimiter, the track name exactly as typed (no
 // ".trk" removed) and "-pat.png".
 std::string PatternPath(const std::string& location, const std::string& trackName);

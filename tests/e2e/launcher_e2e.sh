@@ -15,6 +15,15 @@ xvfb_pid=
 app_pid=
 source_pid=
 cleanup() {
+  local status=$?
+  if [ "$status" -ne 0 ]; then
+    echo "The test ended with $status. The program's stderr:" >&2
+    cat "$work/stderr" >&2 2>/dev/null || true
+    if [ -n "$app_pid" ] && ! kill -0 "$app_pid" 2>/dev/null; then
+      wait "$app_pid" && echo "The program had ended with 0." >&2 ||
+        echo "The program had ended with $?." >&2
+    fi
+  fi
   [ -z "$app_pid" ] || kill "$app_pid" 2>/dev/null || true
   [ -z "$source_pid" ] || kill "$source_pid" 2>/dev/null || true
   [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
@@ -165,10 +174,11 @@ pick_in_dialog() {
     fail "no open-file dialog"
   xdotool key --window "$dialog" ctrl+a
   xdotool type --window "$dialog" --delay 20 "$game/Tracks/Tarnek/Loop.trk"
-  # The first Return may only close the name box's completion list.
+  # The first Return may only close the name box's completion list. The Return that accepts
+  # closes the dialog, so the key's release may find its window gone: that is no failure.
   dialog_gone() { ! xdotool search --onlyvisible --name '^Select a Rovalt track$' >/dev/null; }
   for _ in 1 2 3; do
-    xdotool key --window "$dialog" Return
+    xdotool key --window "$dialog" Return 2>/dev/null || true
     wait_for dialog_gone && return
   done
   fail "the open-file dialog stays"

@@ -1,6 +1,9 @@
 // tools/pngdump: the built tool on a PngSuite file and on a broken file (design.md, "pngdump").
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -35,13 +38,23 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
+    // Runs the tool without a shell, so that no path is read as shell syntax.
     ToolRun Dump(const fs::path& input, const fs::path& output) {
-        const std::string command = std::string("'") + PNGDUMP_PATH + "' '" + input.string() +
-                                    "' '" + output.string() + "' >'" + (dir_ / "out").string() +
-                                    "' 2>'" + (dir_ / "err").string() + "'";
-        const int status = std::system(command.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(dir_ / "out"),
-                ReadText(dir_ / "err")};
+        const std::string out = (dir_ / "out").string();
+        const std::string err = (dir_ / "err").string();
+        posix_spawn_file_actions_t redirects;
+        posix_spawn_file_actions_init(&redirects);
+        const int flags = O_WRONLY | O_CREAT | O_TRUNC;
+        posix_spawn_file_actions_addopen(&redirects, 1, out.c_str(), flags, 0600);
+        posix_spawn_file_actions_addopen(&redirects, 2, err.c_str(), flags, 0600);
+        std::string arguments[] = {PNGDUMP_PATH, input.string(), output.string()};
+        char* argv[] = {arguments[0].data(), arguments[1].data(), arguments[2].data(), nullptr};
+        pid_t child = 0;
+        int status = -1;
+        if (posix_spawn(&child, PNGDUMP_PATH, &redirects, nullptr, argv, environ) == 0)
+            waitpid(child, &status, 0);
+        posix_spawn_file_actions_destroy(&redirects);
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(out), ReadText(err)};
     }
 
     // Dumps a file holding png into out.bmp.

@@ -22,6 +22,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/Median.h"
+#include "bench/TemporaryFolder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -130,28 +133,6 @@ void TimeStartUp(Program& program, MapWatch& watch) {
     program.cpuMilliseconds.push_back(cpu);
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-// The programs keep their settings in a folder of their own, never in the user's.
-class ConfigFolder {
-public:
-    ConfigFolder()
-        : path_(fs::temp_directory_path() / ("startup-bench-" + std::to_string(getpid()))) {
-        fs::create_directories(path_);
-        setenv("XDG_CONFIG_HOME", path_.c_str(), 1);
-    }
-    ~ConfigFolder() { fs::remove_all(path_); }
-    ConfigFolder(const ConfigFolder&) = delete;
-    ConfigFolder& operator=(const ConfigFolder&) = delete;
-
-private:
-    fs::path path_;
-};
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -165,7 +146,9 @@ int main(int argc, char* argv[]) {
         {"one label", ROVALT_ONE_LABEL, "One label", {}, {}},
     };
     try {
-        const ConfigFolder config;
+        // The programs keep their settings in a folder of their own, never in the user's.
+        const TemporaryFolder config("startup-bench-");
+        setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
         setenv("QT_QPA_PLATFORM", "xcb", 1);
         MapWatch watch;
         for (int run = 0; run < runs; ++run)

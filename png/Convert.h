@@ -39,6 +39,8 @@ public:
     RowConverter(const ColorTypeFacts& facts, uint8_t bitDepth, uint32_t width,
                  const GammaTableType* gamma);
 
+    // False for the depths without a conversion.
+    bool WritesPixels() const { return kind_ != Conversion::None; }
     // Scanline pixel k into bitmap column k, for k from 0 to width - 1.
     void Row(uint8_t* bitmapRow, const uint8_t* row, size_t rowBytes) const;
     // Pixel k of a pass scanline into column firstColumn + k * columnStep.

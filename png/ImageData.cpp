@@ -112,6 +112,7 @@ struct ScanlineDecoder {
     size_t pixelBytes = 0;
     RowConverter converter;
     bool complete = true;
+    uint32_t rowsWritten = 0;  // non-interlaced: the rows from the top that got their pixels
 
     // Reads and reconstructs one scanline of rowBytes into the current buffer; false when
     // nothing came. A scanline that came in part is decoded from what the buffer holds.
@@ -146,6 +147,7 @@ struct ScanlineDecoder {
         for (uint32_t y = 0; y < height && complete; ++y) {
             if (!Next(rowBytes)) break;
             converter.Row(image.ScanLine(static_cast<int>(y)), buffers->Current() + 1, rowBytes);
+            rowsWritten = y + 1;
             buffers->Swap();
         }
     }
@@ -170,6 +172,25 @@ struct ScanlineDecoder {
             }
         }
     }
+};
+
+// Makes the rows below the written ones white when it goes, however the decoding ends.
+class WhiteRowsBelow {
+public:
+    WhiteRowsBelow(TPNGImage& image, const uint32_t& rowsWritten, bool active)
+        : image_(image), rowsWritten_(rowsWritten), active_(active) {}
+    ~WhiteRowsBelow() {
+        if (active_)
+            image_.FillRect(0, static_cast<int>(rowsWritten_), image_.Width(), image_.Height(),
+                            platform::RGB(255, 255, 255));
+    }
+    WhiteRowsBelow(const WhiteRowsBelow&) = delete;
+    WhiteRowsBelow& operator=(const WhiteRowsBelow&) = delete;
+
+private:
+    TPNGImage& image_;
+    const uint32_t& rowsWritten_;
+    bool active_;
 };
 
 }  // namespace
@@ -221,8 +242,18 @@ void TChunkIDAT::AfterLoad() {
     PrepareBitmap();
     const uint32_t width = header.Width();
     const uint32_t height = header.Height();
-    image.SetWidth(static_cast<int>(width));
-    image.SetHeight(static_cast<int>(height));
+    RowConverter converter(facts, header.BitDepth(), width, TableOf(gamma));
+    // A new bitmap is white. When the rows are written from the top, it is made without
+    // pixels instead and only the rows that the data does not reach are made white, after the
+    // decoding, even one that fails; interlaced rows are written in parts, so they start white.
+    const bool whiteAfter =
+        image.Empty() && header.InterlaceMethod() == 0 && converter.WritesPixels();
+    if (whiteAfter) {
+        image.SetSizeZeroed(static_cast<int>(width), static_cast<int>(height));
+    } else {
+        image.SetWidth(static_cast<int>(width));
+        image.SetHeight(static_cast<int>(height));
+    }
 
     ScanlineDecoder decoder{stream,
                             buffers ? &*buffers : nullptr,
@@ -232,7 +263,8 @@ void TChunkIDAT::AfterLoad() {
                             width,
                             height,
                             pixelBytes,
-                            RowConverter(facts, header.BitDepth(), width, TableOf(gamma))};
+                            converter};
+    const WhiteRowsBelow whiteRows{image, decoder.rowsWritten, whiteAfter};
     switch (header.InterlaceMethod()) {
         case 0: decoder.NonInterlaced(rowBytes); break;
         case 1: decoder.Adam7(); break;

@@ -151,17 +151,22 @@ Bitmap Bitmap::Blank(int width, int height, PixelFormat format, uint8_t fill) co
     blank.TransparentColor = TransparentColor;
     blank.Transparent = Transparent;
     blank.stride_ = StrideFor(width, format);
-    blank.pixels_.assign(blank.stride_ * height, fill);
+    blank.pixels_.resize(blank.stride_ * height);
+    if (fill != 0) std::fill(blank.pixels_.begin(), blank.pixels_.end(), fill);
     return blank;
+}
+
+void Bitmap::CheckSize(int width, int height) {
+    if (int64_t{width} * height > kMaxPixels)
+        throw EOutOfResources("Die Bitmap ist zu groß: " + std::to_string(width) + " x " +
+                              std::to_string(height) + " Pixel");
 }
 
 void Bitmap::SetSize(int width, int height) {
     width = std::max(width, 0);
     height = std::max(height, 0);
     if (width == width_ && height == height_) return;
-    if (int64_t{width} * height > kMaxPixels)
-        throw EOutOfResources("Die Bitmap ist zu groß: " + std::to_string(width) + " x " +
-                              std::to_string(height) + " Pixel");
+    CheckSize(width, height);
 
     // Where white is one byte value and rows have no padding, the blank is made white at once
     // instead of being cleared and then filled.
@@ -180,6 +185,13 @@ void Bitmap::SetSize(int width, int height) {
             resized.WritePixelIndex(to, x, PixelIndex(from, x));
     }
     *this = std::move(resized);
+}
+
+void Bitmap::SetSizeZeroed(int width, int height) {
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    CheckSize(width, height);
+    *this = Blank(width, height, format_);
 }
 
 void Bitmap::SetPixelFormat(PixelFormat format) {
@@ -209,6 +221,12 @@ void Bitmap::FillRect(int left, int top, int right, int bottom, Color color) {
     right = std::min(right, width_);
     bottom = std::min(bottom, height_);
     if (left >= right || top >= bottom) return;
+    // Whole rows of one byte value: one block.
+    const int wholeRowByte = left == 0 && right == width_ ? WholeRowByte(width_, color) : -1;
+    if (wholeRowByte >= 0) {
+        std::memset(ScanLine(top), wholeRowByte, stride_ * static_cast<size_t>(bottom - top));
+        return;
+    }
     const uint8_t index =
         format_ == PixelFormat::pf24bit ? 0 : EffectivePalette().NearestIndex(color);
     for (int y = top; y < bottom; ++y) {

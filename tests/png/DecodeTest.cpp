@@ -555,6 +555,55 @@ TEST(Decode, ShortDataLeavesTheRowsWithoutDataAsTheyAre) {
     EXPECT_EQ(image.PixelColor(1, 3), RGB(255, 255, 255));
 }
 
+// The rows are written into a bitmap made without pixels, and those without data are made
+// white afterwards: every byte, row padding included, is as a new white bitmap has it.
+TEST(Decode, RowsWithoutDataAreAsANewWhiteBitmapsByteForByte) {
+    struct Case {
+        const char* name;
+        uint32_t width;
+        uint8_t bitDepth, colorType, samples;
+        Bytes between;
+    };
+    const Case cases[] = {
+        {"grey 1-bit, padded", 9, 1, 0, 1, {}},
+        {"grey 2-bit as 4-bit", 8, 2, 0, 1, {}},
+        {"palette, padded", 5, 8, 3, 1, Chunk("PLTE", {0, 0, 0, 255, 255, 255, 9, 8, 7})},
+        {"truecolour, padded", 5, 8, 2, 3, {}},
+        {"truecolour with alpha, 16-bit", 4, 16, 6, 4, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Rows 0 and 1 of 4 come, all bits set, then the data runs out.
+        const size_t rowBytes = (size_t{c.samples} * c.bitDepth * c.width + 7) / 8;
+        Bytes raw;
+        for (int row = 0; row < 2; ++row) {
+            raw.push_back(0);
+            raw.insert(raw.end(), rowBytes, 0xFF);
+        }
+        Bytes compressed = Compress(raw);
+        compressed.resize(compressed.size() - 4);  // no checksum: short data, no failure
+        TPNGImage image;
+        Load(image, Concat({kSignature, Ihdr(c.width, 4, c.bitDepth, c.colorType), c.between,
+                            Chunk("IDAT", compressed), Iend()}));
+
+        platform::Bitmap white;
+        white.SetPixelFormat(image.GetPixelFormat());
+        white.SetPalette(image.GetPalette());
+        white.SetSize(image.Width(), image.Height());
+        const size_t stride = image.RowStride();
+        const size_t pixelBytes =
+            (size_t{c.width} * platform::BitsPerPixel(image.GetPixelFormat()) + 7) / 8;
+        for (int y = 0; y < 4; ++y) {
+            const Bytes row(image.ScanLine(y), image.ScanLine(y) + stride);
+            if (y >= 2)
+                EXPECT_EQ(row, Bytes(white.ScanLine(y), white.ScanLine(y) + stride)) << y;
+            else
+                EXPECT_EQ(Bytes(row.begin() + pixelBytes, row.end()), Bytes(stride - pixelBytes, 0))
+                    << y;
+        }
+    }
+}
+
 TEST(Decode, EmptyImageDataLeavesEveryRowAsItIs) {
     TPNGImage image;
     Load(image, Concat({kSignature, Ihdr(3, 2, 8, 2), Chunk("IDAT"), Iend()}));

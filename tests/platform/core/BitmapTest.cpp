@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <utility>
+#include <vector>
+
 #include "platform/core/Bitmap.h"
 #include "platform/core/Exception.h"
 
@@ -48,6 +52,40 @@ TEST(Bitmap, GrowingToRowsWithoutPaddingTurnsTheNewAreaWhiteToo) {
         for (int y = 0; y < 3; ++y)
             for (int x = 0; x < width; ++x)
                 EXPECT_EQ(bitmap.PixelColor(x, y), x < 2 && y < 1 ? RGB(0, 0, 0) : kWhite)
+                    << BitsPerPixel(format) << " bits at " << x << "," << y;
+    }
+}
+
+TEST(Bitmap, SetSizeZeroedDropsThePixelsAndZeroesEveryByte) {
+    for (PixelFormat format :
+         {PixelFormat::pf1bit, PixelFormat::pf4bit, PixelFormat::pf8bit, PixelFormat::pf24bit}) {
+        Bitmap bitmap = Filled(format, 3, 2, kRed);
+        bitmap.SetSizeZeroed(5, 3);
+        EXPECT_EQ(bitmap.GetPixelFormat(), format);
+        ASSERT_EQ(bitmap.Width(), 5);
+        ASSERT_EQ(bitmap.Height(), 3);
+        for (int y = 0; y < 3; ++y)
+            EXPECT_EQ(
+                std::vector<uint8_t>(bitmap.ScanLine(y), bitmap.ScanLine(y) + bitmap.RowStride()),
+                std::vector<uint8_t>(bitmap.RowStride(), 0))
+                << BitsPerPixel(format) << " bits, row " << y;
+    }
+    Bitmap bitmap;
+    EXPECT_THROW(bitmap.SetSizeZeroed(1 << 15, 1 << 14), EOutOfResources);
+}
+
+// Whole rows of one byte value are filled as one block; the result is the same as pixel by pixel.
+TEST(Bitmap, FillingWholeRowsMatchesFillingThemPixelByPixel) {
+    const std::pair<PixelFormat, int> cases[] = {{PixelFormat::pf1bit, 32},
+                                                 {PixelFormat::pf4bit, 8},
+                                                 {PixelFormat::pf8bit, 4},
+                                                 {PixelFormat::pf24bit, 4}};
+    for (auto [format, width] : cases) {
+        Bitmap bitmap = Filled(format, width, 3, RGB(0, 0, 0));
+        bitmap.FillRect(0, 1, width, 3, kWhite);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < width; ++x)
+                EXPECT_EQ(bitmap.PixelColor(x, y), y < 1 ? RGB(0, 0, 0) : kWhite)
                     << BitsPerPixel(format) << " bits at " << x << "," << y;
     }
 }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -121,9 +122,9 @@ inline __m128i Select(__m128i mask, __m128i yes, __m128i no) {
 // the last pixel exactly. Returns the bytes done; the caller finishes any tail shorter than a
 // pixel (rows of unusual sizes) byte by byte.
 template <size_t D, class Step>
-size_t EachPixel(size_t n, Step step) {
+size_t EachPixel(size_t n, Step step, size_t start = 0) {
     constexpr size_t kReach = D == 3 ? 4 : D;
-    size_t i = 0;
+    size_t i = start;
     for (; i + kReach <= n; i += D) step(i, std::true_type{});
     for (; i + D <= n; i += D) step(i, std::false_type{});
     return i;
@@ -138,18 +139,61 @@ size_t SubPixels(uint8_t* row, size_t n) {
     });
 }
 
+// Average over 16 bytes at a time for 3 and 4-byte pixels: five or four pixels from one load
+// of each row. The floor of (left + up) / 2 is the complement of pavgb's rounded-up average of
+// the complements, so carried as a complement the left pixel is one pavgb and one subtraction
+// from the next: notLeft' = avg(notLeft, notUp) - raw. Each pixel is shifted down to the low
+// lanes and its result shifted in from the top. Returns the bytes done; notLeft is the last
+// pixel's complement.
+template <size_t D>
+size_t AverageBlocks(uint8_t* row, size_t n, const uint8_t* prior, __m128i& notLeft) {
+    constexpr size_t kPixels = 16 / D;
+    constexpr size_t kBytes = kPixels * D;
+    const __m128i ones = _mm_set1_epi8(-1);
+    // A 3-byte pixel block leaves the 16th byte, the next pixel's, as it came.
+    const __m128i keep = _mm_slli_si128(_mm_cvtsi32_si128(kBytes < 16 ? 0xFF : 0), 15);
+    size_t i = 0;
+    for (; i + 16 <= n; i += kBytes) {
+        const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+        const __m128i notUp =
+            _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(prior + i)), ones);
+        __m128i done = _mm_setzero_si128();
+        [&]<size_t... K>(std::index_sequence<K...>) {
+            ((notLeft = _mm_sub_epi8(_mm_avg_epu8(notLeft, _mm_srli_si128(notUp, K * D)),
+                                     _mm_srli_si128(raw, K * D)),
+              done = _mm_or_si128(_mm_srli_si128(done, D), _mm_slli_si128(notLeft, 16 - D))),
+             ...);
+        }
+        (std::make_index_sequence<kPixels>{});
+        done = _mm_srli_si128(done, 16 - kBytes);
+        const __m128i result = _mm_or_si128(_mm_andnot_si128(keep, _mm_xor_si128(done, ones)),
+                                            _mm_and_si128(keep, raw));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), result);
+    }
+    return i;
+}
+
 template <size_t D>
 size_t AveragePixels(uint8_t* row, size_t n, const uint8_t* prior) {
     const __m128i one = _mm_set1_epi8(1);
     __m128i left = _mm_setzero_si128();
-    return EachPixel<D>(n, [&](size_t i, auto room) {
-        // pavgb rounds up; (left + up) / 2 truncates: take off the odd sums' extra one.
-        const __m128i up = LoadBytes<D, decltype(room)::value>(prior + i);
-        const __m128i half =
-            _mm_sub_epi8(_mm_avg_epu8(left, up), _mm_and_si128(_mm_xor_si128(left, up), one));
-        left = _mm_add_epi8(LoadBytes<D, decltype(room)::value>(row + i), half);
-        StoreBytes<D>(row + i, left);
-    });
+    size_t start = 0;
+    if constexpr (D == 3 || D == 4) {
+        __m128i notLeft = _mm_set1_epi8(-1);
+        start = AverageBlocks<D>(row, n, prior, notLeft);
+        left = _mm_xor_si128(notLeft, _mm_set1_epi8(-1));
+    }
+    return EachPixel<D>(
+        n,
+        [&](size_t i, auto room) {
+            // pavgb rounds up; (left + up) / 2 truncates: take off the odd sums' extra one.
+            const __m128i up = LoadBytes<D, decltype(room)::value>(prior + i);
+            const __m128i half =
+                _mm_sub_epi8(_mm_avg_epu8(left, up), _mm_and_si128(_mm_xor_si128(left, up), one));
+            left = _mm_add_epi8(LoadBytes<D, decltype(room)::value>(row + i), half);
+            StoreBytes<D>(row + i, left);
+        },
+        start);
 }
 
 template <size_t D>

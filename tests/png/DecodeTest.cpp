@@ -136,8 +136,8 @@ TEST(ReconstructRow, MatchesTheFormulaForEveryFilterDistanceAndLength) {
     std::mt19937 random(11);
     for (const auto& [path, reconstruct] : paths)
         for (size_t d = 0; d <= 9; ++d)
-            for (size_t n :
-                 {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 16, 17, 24, 31, 48, 100, 6001})
+            for (size_t n : {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  11, 12,  13,  15,
+                             16, 17, 18, 19, 20, 21, 24, 31, 32, 33, 48, 100, 6001})
                 for (uint8_t filterType = 0; filterType <= 4; ++filterType) {
                     Bytes row(n), prior(n);
                     for (uint8_t& b : row) b = uint8_t(random());

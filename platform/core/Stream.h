@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/UninitialisedAllocator.h"
+
 namespace platform {
 
 enum class SeekOrigin { Beginning, Current, End };
@@ -27,20 +29,6 @@ public:
     // Raises EReadError when the stream ends before count bytes.
     void ReadBuffer(void* buffer, size_t count);
     void WriteBuffer(const void* buffer, size_t count);
-};
-
-// Leaves the bytes a vector grows by as they are, for storage whose every new byte is written
-// (or zeroed on purpose) right after it grows.
-template <class T>
-struct UninitialisedAllocator : std::allocator<T> {
-    template <class U>
-    void construct(U* place) noexcept {
-        ::new (static_cast<void*>(place)) U;
-    }
-    template <class U, class... Args>
-    void construct(U* place, Args&&... args) {
-        ::new (static_cast<void*>(place)) U(std::forward<Args>(args)...);
-    }
 };
 
 // A growable stream in memory.

@@ -243,13 +243,14 @@ void TChunkIDAT::AfterLoad() {
     const uint32_t width = header.Width();
     const uint32_t height = header.Height();
     RowConverter converter(facts, header.BitDepth(), width, TableOf(gamma));
-    // A new bitmap is white. When the rows are written from the top, it is made without
-    // pixels instead and only the rows that the data does not reach are made white, after the
-    // decoding, even one that fails; interlaced rows are written in parts, so they start white.
+    // A new bitmap is white. When the rows are written whole from the top, it is sized without
+    // setting its pixels instead, and only the rows that the data does not reach are made white
+    // after the decoding, even one that fails; interlaced rows are written in parts, so they
+    // start white.
     const bool whiteAfter =
         image.Empty() && header.InterlaceMethod() == 0 && converter.WritesPixels();
     if (whiteAfter) {
-        image.SetSizeZeroed(static_cast<int>(width), static_cast<int>(height));
+        image.SetSizeForOverwrite(static_cast<int>(width), static_cast<int>(height));
     } else {
         image.SetWidth(static_cast<int>(width));
         image.SetHeight(static_cast<int>(height));

@@ -141,18 +141,23 @@ void Bitmap::SetPixelColor(int x, int y, Color color) {
     }
 }
 
+Bitmap Bitmap::Sized(int width, int height, PixelFormat format) const {
+    Bitmap sized;
+    sized.width_ = width;
+    sized.height_ = height;
+    sized.format_ = format;
+    sized.palette_ = format == format_ ? palette_ : nullptr;
+    sized.PaletteModified = PaletteModified;
+    sized.TransparentColor = TransparentColor;
+    sized.Transparent = Transparent;
+    sized.stride_ = StrideFor(width, format);
+    sized.pixels_.resize(sized.stride_ * height);
+    return sized;
+}
+
 Bitmap Bitmap::Blank(int width, int height, PixelFormat format, uint8_t fill) const {
-    Bitmap blank;
-    blank.width_ = width;
-    blank.height_ = height;
-    blank.format_ = format;
-    blank.palette_ = format == format_ ? palette_ : nullptr;
-    blank.PaletteModified = PaletteModified;
-    blank.TransparentColor = TransparentColor;
-    blank.Transparent = Transparent;
-    blank.stride_ = StrideFor(width, format);
-    blank.pixels_.resize(blank.stride_ * height);
-    if (fill != 0) std::fill(blank.pixels_.begin(), blank.pixels_.end(), fill);
+    Bitmap blank = Sized(width, height, format);
+    if (!blank.pixels_.empty()) std::memset(blank.pixels_.data(), fill, blank.pixels_.size());
     return blank;
 }
 
@@ -187,11 +192,17 @@ void Bitmap::SetSize(int width, int height) {
     *this = std::move(resized);
 }
 
-void Bitmap::SetSizeZeroed(int width, int height) {
+void Bitmap::SetSizeForOverwrite(int width, int height) {
     width = std::max(width, 0);
     height = std::max(height, 0);
     CheckSize(width, height);
-    *this = Blank(width, height, format_);
+    Bitmap sized = Sized(width, height, format_);
+    // From the byte that holds the last pixel's end: bits after it are padding too.
+    const size_t pixelBytes = static_cast<size_t>(width) * BitsPerPixel(format_) / 8;
+    if (pixelBytes < sized.stride_)
+        for (int y = 0; y < height; ++y)
+            std::memset(sized.ScanLine(y) + pixelBytes, 0, sized.stride_ - pixelBytes);
+    *this = std::move(sized);
 }
 
 void Bitmap::SetPixelFormat(PixelFormat format) {

@@ -1,12 +1,10 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
-#include <new>
-#include <utility>
 #include <vector>
+
+#include "platform/core/UninitialisedAllocator.h"
 
 namespace platform {
 
@@ -80,9 +78,9 @@ public:
     void SetWidth(int width) { SetSize(width, height_); }
     void SetHeight(int height) { SetSize(width_, height); }
     void SetSize(int width, int height);
-    // Drops the pixels and sizes the bitmap with every byte zero: for a writer that sets the
-    // rows itself, which then need not be made white first.
-    void SetSizeZeroed(int width, int height);
+    // Drops the pixels and sizes the bitmap for a writer that sets every row's pixels itself:
+    // they are left undefined, only the rows' padding is zero. Saves making them white first.
+    void SetSizeForOverwrite(int width, int height);
 
     PixelFormat GetPixelFormat() const { return format_; }
     void SetPixelFormat(PixelFormat format);
@@ -120,31 +118,12 @@ public:
     static size_t StrideFor(int width, PixelFormat format);
 
 private:
-    // Pixel memory from calloc, which gets fresh pages from the system already zero, and
-    // elements that a resize adds left as calloc made them instead of being cleared again.
-    template <class T>
-    struct ZeroedAllocator {
-        using value_type = T;
-        ZeroedAllocator() = default;
-        template <class U>
-        ZeroedAllocator(const ZeroedAllocator<U>&) {}
-        T* allocate(size_t count) {
-            if (void* memory = std::calloc(count, sizeof(T))) return static_cast<T*>(memory);
-            throw std::bad_alloc();
-        }
-        void deallocate(T* memory, size_t) { std::free(memory); }
-        template <class U>
-        void construct(U*) {}  // zero already
-        template <class U, class... Args>
-        void construct(U* place, Args&&... args) {
-            ::new (static_cast<void*>(place)) U(std::forward<Args>(args)...);
-        }
-        friend bool operator==(const ZeroedAllocator&, const ZeroedAllocator&) { return true; }
-    };
-
     // Raises EOutOfResources for a size above kMaxPixels.
     static void CheckSize(int width, int height);
-    // A zero-filled bitmap of the given size and format with this one's palette and marks.
+    // A bitmap of the given size and format with this one's palette and marks, its pixels
+    // undefined.
+    Bitmap Sized(int width, int height, PixelFormat format) const;
+    // The same filled with one byte value.
     Bitmap Blank(int width, int height, PixelFormat format, uint8_t fill = 0) const;
     // The byte that fills whole rows of this format with color, or -1 when there is none or
     // rows have padding.
@@ -158,8 +137,7 @@ private:
     PixelFormat format_ = PixelFormat::pf24bit;
     PaletteHandle palette_;
     size_t stride_ = 0;
-    // Only ever grown from empty, so the bytes a resize adds are calloc's zeros.
-    std::vector<uint8_t, ZeroedAllocator<uint8_t>> pixels_;
+    std::vector<uint8_t, UninitialisedAllocator<uint8_t>> pixels_;
 };
 
 }  // namespace platform

@@ -56,22 +56,30 @@ TEST(Bitmap, GrowingToRowsWithoutPaddingTurnsTheNewAreaWhiteToo) {
     }
 }
 
-TEST(Bitmap, SetSizeZeroedDropsThePixelsAndZeroesEveryByte) {
-    for (PixelFormat format :
-         {PixelFormat::pf1bit, PixelFormat::pf4bit, PixelFormat::pf8bit, PixelFormat::pf24bit}) {
-        Bitmap bitmap = Filled(format, 3, 2, kRed);
-        bitmap.SetSizeZeroed(5, 3);
+// The pixels are the writer's to set; the padding, the partly used last byte included, is zero
+// even in memory that a white bitmap just left.
+TEST(Bitmap, SetSizeForOverwriteZeroesThePadding) {
+    const std::pair<PixelFormat, int> cases[] = {{PixelFormat::pf1bit, 9},
+                                                 {PixelFormat::pf4bit, 5},
+                                                 {PixelFormat::pf8bit, 5},
+                                                 {PixelFormat::pf24bit, 5},
+                                                 {PixelFormat::pf24bit, 4}};
+    for (auto [format, width] : cases) {
+        { const Bitmap white = Filled(format, width, 3, kWhite); }
+        Bitmap bitmap = Filled(format, 1, 1, kRed);
+        bitmap.SetSizeForOverwrite(width, 3);
         EXPECT_EQ(bitmap.GetPixelFormat(), format);
-        ASSERT_EQ(bitmap.Width(), 5);
+        ASSERT_EQ(bitmap.Width(), width);
         ASSERT_EQ(bitmap.Height(), 3);
+        const size_t pixelBytes = size_t(width) * BitsPerPixel(format) / 8;
         for (int y = 0; y < 3; ++y)
-            EXPECT_EQ(
-                std::vector<uint8_t>(bitmap.ScanLine(y), bitmap.ScanLine(y) + bitmap.RowStride()),
-                std::vector<uint8_t>(bitmap.RowStride(), 0))
+            EXPECT_EQ(std::vector<uint8_t>(bitmap.ScanLine(y) + pixelBytes,
+                                           bitmap.ScanLine(y) + bitmap.RowStride()),
+                      std::vector<uint8_t>(bitmap.RowStride() - pixelBytes, 0))
                 << BitsPerPixel(format) << " bits, row " << y;
     }
     Bitmap bitmap;
-    EXPECT_THROW(bitmap.SetSizeZeroed(1 << 15, 1 << 14), EOutOfResources);
+    EXPECT_THROW(bitmap.SetSizeForOverwrite(1 << 15, 1 << 14), EOutOfResources);
 }
 
 // Whole rows of one byte value are filled as one block; the result is the same as pixel by pixel.

@@ -1,0 +1,24 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/UninitialisedAllocator.h"
+
+using platform::kHugePageBytes;
+using platform::UninitialisedAllocator;
+
+// Small blocks come as usual; from a huge page on they start at one. Both hold what is written
+// and grow keeping it.
+TEST(UninitialisedAllocator, BlocksOfAHugePageOrMoreStartAtOne) {
+    for (const size_t size :
+         {size_t{100}, kHugePageBytes - 1, kHugePageBytes, 3 * kHugePageBytes + 5}) {
+        std::vector<uint8_t, UninitialisedAllocator<uint8_t>> bytes(size);
+        if (size >= kHugePageBytes) {
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(bytes.data()) % kHugePageBytes, 0u) << size;
+        }
+        for (size_t i = 0; i < size; ++i) bytes[i] = uint8_t(i * 7);
+        bytes.resize(size + kHugePageBytes);
+        for (size_t i = 0; i < size; ++i) ASSERT_EQ(bytes[i], uint8_t(i * 7)) << size << ' ' << i;
+    }
+}

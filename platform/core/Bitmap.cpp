@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "platform/core/Exception.h"
+#include "platform/core/PageHints.h"
 
 namespace platform {
 
@@ -197,6 +198,7 @@ void Bitmap::SetSizeForOverwrite(int width, int height) {
     height = std::max(height, 0);
     CheckSize(width, height);
     Bitmap sized = Sized(width, height, format_);
+    PrefaultForWriting(sized.pixels_.data(), sized.pixels_.size());
     // From the byte that holds the last pixel's end: bits after it are padding too.
     const size_t pixelBytes = static_cast<size_t>(width) * BitsPerPixel(format_) / 8;
     if (pixelBytes < sized.stride_)

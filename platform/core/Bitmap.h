@@ -79,7 +79,8 @@ public:
     void SetHeight(int height) { SetSize(width_, height); }
     void SetSize(int width, int height);
     // Drops the pixels and sizes the bitmap for a writer that sets every row's pixels itself:
-    // they are left undefined, only the rows' padding is zero. Saves making them white first.
+    // they are left undefined, only the rows' padding is zero. Saves making them white first;
+    // their memory is mapped at once.
     void SetSizeForOverwrite(int width, int height);
 
     PixelFormat GetPixelFormat() const { return format_; }

@@ -5,14 +5,9 @@
 #include <new>
 #include <utility>
 
+#include "platform/core/PageHints.h"
+
 namespace platform {
-
-inline constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
-
-// Asks for huge pages where whole 2 MiB pages lie inside the block: a large buffer written
-// through then takes a few page faults instead of one per 4 KiB, and fewer TLB misses. Only a
-// hint, which pages already in use may not follow.
-void AdviseHugePages(void* block, std::size_t size);
 
 // Leaves the bytes a vector grows by as they are, for storage whose every new byte is written
 // (or zeroed on purpose) right after it grows. Blocks of a huge page or more start at a huge

@@ -14,7 +14,7 @@ void Advise(void* block, std::size_t size, uintptr_t pageBytes, int advice) {
     const auto start = reinterpret_cast<uintptr_t>(block);
     const uintptr_t begin = (start + pageBytes - 1) & ~(pageBytes - 1);
     const uintptr_t end = (start + size) & ~(pageBytes - 1);
-    if (begin < end) madvise(reinterpret_cast<void*>(begin), end - begin, advice);
+    if (begin < end) madvise(static_cast<char*>(block) + (begin - start), end - begin, advice);
 }
 
 }  // namespace

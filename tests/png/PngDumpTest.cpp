@@ -121,6 +121,24 @@ TEST_F(PngDump, OddWidthRowsArePaddedToFourBytes) {
     EXPECT_EQ(uint8_t(bmp[66]), 3);   // top row, first pixel: blue
 }
 
+// More rows than one system call takes pieces: the rows go out in batches, all bottom-up.
+TEST_F(PngDump, TallImageWritesEveryRowBottomUp) {
+    constexpr uint32_t kRows = 3000;
+    Bytes raw;
+    for (uint32_t y = 0; y < kRows; ++y) raw.insert(raw.end(), {0, uint8_t(y), uint8_t(y >> 8)});
+    const ToolRun run = DumpBytes(pngtest::SimplePng(pngtest::Ihdr(2, kRows, 8, 0), raw));
+    EXPECT_EQ(run.exitCode, 0);
+    const std::string bmp = ReadText(dir_ / "out.bmp");
+    const size_t pixels = 14 + 40 + 4 * 256;  // 8-bit grey: a colour table of 256 entries
+    ASSERT_EQ(bmp.size(), pixels + 4 * kRows);
+    for (uint32_t y = 0; y < kRows; ++y) {
+        const size_t row = pixels + 4 * size_t(kRows - 1 - y);
+        ASSERT_EQ(uint8_t(bmp[row]), uint8_t(y)) << y;
+        ASSERT_EQ(uint8_t(bmp[row + 1]), uint8_t(y >> 8)) << y;
+        ASSERT_EQ(bmp.substr(row + 2, 2), std::string(2, '\0')) << y;
+    }
+}
+
 // Chunk types are printed as they stand, but a blank, a comma, a control or non-ASCII byte and
 // the back-slash are escaped, so that the facts stay one line of comma-separated types.
 TEST_F(PngDump, ChunkTypesThatWouldBreakTheLineAreEscaped) {

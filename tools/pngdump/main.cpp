@@ -143,20 +143,27 @@ void WriteBmp(const platform::Bitmap& bitmap, const std::string& path) {
         header.push_back(0);
     }
 
-    // Header and rows go out together, as many pieces per system call as the kernel takes.
-    // Rows of a zero-width bitmap hold no bytes: a tall one must not cost a piece per row.
-    const int rows = stride != 0 ? bitmap.Height() : 0;
-    std::vector<iovec> pieces;
-    pieces.reserve(1 + static_cast<size_t>(rows));
-    pieces.push_back({header.data(), header.size()});
-    for (int y = rows - 1; y >= 0; --y)
-        pieces.push_back(
-            {const_cast<uint8_t*>(bitmap.ScanLine(y)), stride});  // NOLINT: writev only reads
     const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (file < 0)
         throw EFCreateError("Die Datei \"" + path +
                             "\" kann nicht erstellt werden: " + std::strerror(errno));
-    const bool written = WriteAll(file, pieces);
+    // Header and rows go out together, as many pieces per system call as the kernel takes,
+    // listed a batch at a time: a list of every row would cost a tall bitmap 16 bytes a row.
+    // Rows of a zero-width bitmap hold no bytes: a tall one must not cost a piece per row.
+    const int rows = stride != 0 ? bitmap.Height() : 0;
+    std::vector<iovec> pieces;
+    pieces.reserve(std::min<size_t>(IOV_MAX, 1 + static_cast<size_t>(rows)));
+    pieces.push_back({header.data(), header.size()});
+    bool written = true;
+    for (int y = rows - 1; y >= 0 && written; --y) {
+        pieces.push_back(
+            {const_cast<uint8_t*>(bitmap.ScanLine(y)), stride});  // NOLINT: writev only reads
+        if (pieces.size() == IOV_MAX) {
+            written = WriteAll(file, pieces);
+            pieces.clear();
+        }
+    }
+    written = written && WriteAll(file, pieces);
     if (::close(file) != 0 || !written)
         throw EFCreateError("Fehler beim Schreiben der Datei \"" + path + "\"");
 }

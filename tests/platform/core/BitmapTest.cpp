@@ -40,13 +40,15 @@ TEST(Bitmap, GrowingKeepsTheOverlapAndTurnsTheNewAreaWhite) {
     }
 }
 
+// For each format, a width whose rows fill whole four-byte units: rows without padding.
+constexpr std::pair<PixelFormat, int> kWidthsWithoutPadding[] = {{PixelFormat::pf1bit, 32},
+                                                                 {PixelFormat::pf4bit, 8},
+                                                                 {PixelFormat::pf8bit, 4},
+                                                                 {PixelFormat::pf24bit, 4}};
+
 // Rows without padding are made white at once; the result is the same as filling them.
 TEST(Bitmap, GrowingToRowsWithoutPaddingTurnsTheNewAreaWhiteToo) {
-    const std::pair<PixelFormat, int> cases[] = {{PixelFormat::pf1bit, 32},
-                                                 {PixelFormat::pf4bit, 8},
-                                                 {PixelFormat::pf8bit, 4},
-                                                 {PixelFormat::pf24bit, 4}};
-    for (auto [format, width] : cases) {
+    for (auto [format, width] : kWidthsWithoutPadding) {
         Bitmap bitmap = Filled(format, 2, 1, RGB(0, 0, 0));
         bitmap.SetSize(width, 3);
         for (int y = 0; y < 3; ++y)
@@ -84,11 +86,7 @@ TEST(Bitmap, SetSizeForOverwriteZeroesThePadding) {
 
 // Whole rows of one byte value are filled as one block; the result is the same as pixel by pixel.
 TEST(Bitmap, FillingWholeRowsMatchesFillingThemPixelByPixel) {
-    const std::pair<PixelFormat, int> cases[] = {{PixelFormat::pf1bit, 32},
-                                                 {PixelFormat::pf4bit, 8},
-                                                 {PixelFormat::pf8bit, 4},
-                                                 {PixelFormat::pf24bit, 4}};
-    for (auto [format, width] : cases) {
+    for (auto [format, width] : kWidthsWithoutPadding) {
         Bitmap bitmap = Filled(format, width, 3, RGB(0, 0, 0));
         bitmap.FillRect(0, 1, width, 3, kWhite);
         for (int y = 0; y < 3; ++y)

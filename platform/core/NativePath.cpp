@@ -18,9 +18,9 @@ namespace {
 // Lower case by Unicode's rules, as Wine compares names; ASCII alone on a system without a
 // UTF-8 locale.
 char32_t Lower(char32_t c) {
+    if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
     static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
-    if (utf8 != nullptr) return static_cast<char32_t>(towlower_l(static_cast<wint_t>(c), utf8));
-    return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
+    return utf8 != nullptr ? static_cast<char32_t>(towlower_l(static_cast<wint_t>(c), utf8)) : c;
 }
 
 // The length of the UTF-8 sequence that the byte starts; 0 for a byte that starts none.
@@ -32,23 +32,37 @@ size_t SequenceLength(unsigned char lead) {
     return 0;
 }
 
-// The name's characters in lower case. A byte outside a valid UTF-8 sequence stands for itself
-// and equals no character.
-std::u32string Folded(std::string_view name) {
-    constexpr char32_t kLoneByte = 0x110000;  // beyond Unicode
-    std::u32string folded;
+void AppendUtf8(std::string& text, char32_t c) {
+    if (c < 0x80) {
+        text += static_cast<char>(c);
+        return;
+    }
+    const size_t length = c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+    constexpr unsigned char kLeads[] = {0, 0, 0xC0, 0xE0, 0xF0};
+    text += static_cast<char>(kLeads[length] | (c >> (6 * (length - 1))));
+    for (size_t k = length - 1; k-- > 0;) text += static_cast<char>(0x80 | ((c >> (6 * k)) & 0x3F));
+}
+
+// The name in lower case, as UTF-8; empty for a name that is no valid UTF-8, which is equal to
+// nothing but itself.
+std::string Folded(std::string_view name) {
+    std::string folded;
+    folded.reserve(name.size());
     for (size_t i = 0; i < name.size();) {
         const auto lead = static_cast<unsigned char>(name[i]);
         const size_t length = SequenceLength(lead);
-        bool valid = length != 0 && i + length <= name.size();
+        if (length == 0 || i + length > name.size()) return {};
         char32_t c = length > 1 ? lead & (0x7Fu >> length) : lead;
-        for (size_t k = 1; valid && k < length; ++k) {
+        for (size_t k = 1; k < length; ++k) {
             const auto next = static_cast<unsigned char>(name[i + k]);
-            valid = (next & 0xC0) == 0x80;
+            if ((next & 0xC0) != 0x80) return {};
             c = (c << 6) | (next & 0x3Fu);
         }
-        folded += valid ? Lower(c) : static_cast<char32_t>(kLoneByte + lead);
-        i += valid ? length : 1;
+        constexpr char32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
+        const bool surrogate = c >= 0xD800 && c <= 0xDFFF;
+        if (c < kShortest[length] || surrogate || c > 0x10FFFF) return {};
+        AppendUtf8(folded, Lower(c));
+        i += length;
     }
     return folded;
 }
@@ -58,18 +72,44 @@ bool Exists(const std::string& path) {
     return lstat(path.c_str(), &info) == 0;
 }
 
+FolderListings::Listing ReadListing(const std::string& folder) {
+    FolderListings::Listing names;
+    const std::unique_ptr<DIR, int (*)(DIR*)> entries(
+        opendir(folder.empty() ? "." : folder.c_str()), closedir);
+    if (!entries) return names;
+    while (const dirent* entry = readdir(entries.get())) names.emplace_back(entry->d_name);
+    return names;
+}
+
+// Whether the name, folded, is the folded name; an ASCII name is compared in place, since
+// folding every entry of a large folder would cost more than reading it.
+bool FoldsTo(std::string_view name, std::string_view folded) {
+    const bool ascii =
+        std::none_of(name.begin(), name.end(), [](char c) { return (c & 0x80) != 0; });
+    if (!ascii) return Folded(name) == folded;
+    return name.size() == folded.size() &&
+           std::equal(name.begin(), name.end(), folded.begin(),
+                      [](char c, char f) { return static_cast<char>(Lower(c)) == f; });
+}
+
+thread_local std::map<std::string, FolderListings::Listing>* keptListings = nullptr;
+
+const FolderListings::Listing& ListingOf(const std::string& folder, FolderListings::Listing& read) {
+    if (keptListings == nullptr) return read = ReadListing(folder);
+    auto [kept, made] = keptListings->try_emplace(folder);
+    if (made) kept->second = ReadListing(folder);
+    return kept->second;
+}
+
 // The entry of the folder that equals the name without regard to case, the first in byte order
 // among several; empty when there is none or the folder cannot be read.
 std::string CaseVariant(const std::string& folder, const std::string& name) {
-    const std::unique_ptr<DIR, int (*)(DIR*)> entries(
-        opendir(folder.empty() ? "." : folder.c_str()), closedir);
-    if (!entries) return {};
-    const std::u32string wanted = Folded(name);
+    const std::string wanted = Folded(name);
+    if (wanted.empty()) return {};
+    FolderListings::Listing read;
     std::string found;
-    while (const dirent* entry = readdir(entries.get())) {
-        const std::string_view candidate = entry->d_name;
-        if ((found.empty() || candidate < found) && Folded(candidate) == wanted) found = candidate;
-    }
+    for (const std::string& candidate : ListingOf(folder, read))
+        if ((found.empty() || candidate < found) && FoldsTo(candidate, wanted)) found = candidate;
     return found;
 }
 
@@ -78,6 +118,14 @@ bool IsLookedUp(std::string_view component) {
 }
 
 }  // namespace
+
+FolderListings::FolderListings() : outermost_(keptListings == nullptr) {
+    if (outermost_) keptListings = &listings_;
+}
+
+FolderListings::~FolderListings() {
+    if (outermost_) keptListings = nullptr;
+}
 
 std::string NativePath(const std::string& path) {
     std::string native = path;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <map>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -9,8 +11,28 @@ namespace platform {
 //  - a back-slash is a delimiter, like "/";
 //  - a component that does not exist with its exact letter case is looked up without regard to
 //    case in its folder, as Windows and Wine do: the exact name wins, and among several
-//    case-only variants the first in byte order.
+//    case-only variants the first in byte order. Only valid UTF-8 is folded: a name with other
+//    bytes matches only itself.
 // From the first component that exists in no letter case on, the rest stays as it is.
 std::string NativePath(const std::string& path);
+
+// While one lives, NativePath reads each folder's listing at most once on this thread, so that a
+// check asking for several names in a large folder reads it once. A scope inside another uses
+// the outer one's listings. Names made meanwhile with their exact letter case are still found;
+// only case variants made meanwhile are not, so a scope spans one check, never a dialog.
+class FolderListings {
+public:
+    // A folder's entry names.
+    using Listing = std::vector<std::string>;
+
+    FolderListings();
+    ~FolderListings();
+    FolderListings(const FolderListings&) = delete;
+    FolderListings& operator=(const FolderListings&) = delete;
+
+private:
+    std::map<std::string, Listing> listings_;
+    bool outermost_;
+};
 
 }  // namespace platform

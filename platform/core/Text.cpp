@@ -1,5 +1,6 @@
 #include "platform/core/Text.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/core/Exception.h"
@@ -62,6 +63,19 @@ std::string RemoveAll(const std::string& text, const std::string& pattern) {
     }
     result.append(text, from, std::string::npos);
     return result;
+}
+
+bool SameTextIgnoringCase(std::string_view a, std::string_view b) {
+    const auto lower = [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    };
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+bool EndsWithIgnoringCase(std::string_view text, std::string_view ending) {
+    return text.size() >= ending.size() &&
+           SameTextIgnoringCase(text.substr(text.size() - ending.size()), ending);
 }
 
 }  // namespace platform

@@ -3,8 +3,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "platform/core/Exception.h"
@@ -28,9 +33,39 @@ bool StatMode(const std::string& path, mode_t kind) {
     return StatNative(path, info) && (info.st_mode & S_IFMT) == kind;
 }
 
+// The absolute path without ".", "..", doubled or trailing delimiters; ".." above the root
+// stays at the root.
+std::string LexicallyNormal(std::string_view absolute) {
+    std::vector<std::string_view> names;
+    while (!absolute.empty()) {
+        const size_t delimiter = std::min(absolute.find(PathDelim), absolute.size());
+        const std::string_view name = absolute.substr(0, delimiter);
+        absolute.remove_prefix(std::min(delimiter + 1, absolute.size()));
+        if (name == "..") {
+            if (!names.empty()) names.pop_back();
+        } else if (!name.empty() && name != ".") {
+            names.push_back(name);
+        }
+    }
+    std::string normal;
+    for (const std::string_view name : names) (normal += PathDelim) += name;
+    return normal.empty() ? std::string(1, PathDelim) : normal;
+}
+
+bool SameFolder(const char* a, const char* b) {
+    struct stat first {};
+    struct stat second {};
+    return stat(a, &first) == 0 && stat(b, &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
 }  // namespace
 
 std::string GetCurrentDir() {
+    const char* const logical = std::getenv("PWD");
+    if (logical != nullptr && logical[0] == PathDelim && LexicallyNormal(logical) == logical &&
+        SameFolder(logical, "."))
+        return logical;
     std::vector<char> buffer(PATH_MAX);
     while (getcwd(buffer.data(), buffer.size()) == nullptr) {
         if (errno != ERANGE) return std::string(1, PathDelim);
@@ -53,6 +88,20 @@ FileStamp StampOf(const std::string& path) {
         .Inode = info.st_ino,
         .Size = info.st_size,
         .WrittenNanoseconds = info.st_mtim.tv_sec * kNanosecondsPerSecond + info.st_mtim.tv_nsec};
+}
+
+std::string TidyPath(const std::string& path) {
+    std::string slashed = path;
+    std::replace(slashed.begin(), slashed.end(), '\\', PathDelim);
+    if (!slashed.starts_with(PathDelim)) slashed = GetCurrentDir() + PathDelim + slashed;
+    return NativePath(LexicallyNormal(slashed));
+}
+
+std::string ResolvedPath(const std::string& path) {
+    if (!NamesAFile(path)) return TidyPath(path);
+    std::error_code failure;
+    std::filesystem::path resolved = std::filesystem::weakly_canonical(TidyPath(path), failure);
+    return failure ? TidyPath(path) : resolved.string();
 }
 
 std::string ExcludeTrailingPathDelimiter(const std::string& path) {

@@ -8,8 +8,18 @@ namespace platform {
 // The program joins paths with this delimiter by plain concatenation.
 inline constexpr char PathDelim = '/';
 
-// The process's current folder, absolute, without a trailing delimiter except for the root.
+// The process's current folder, absolute, without a trailing delimiter except for the root. A
+// folder reached through a symlink keeps the name it was reached by: $PWD when it names the
+// current folder, as `pwd -L` reports it.
 std::string GetCurrentDir();
+
+// The path as the program keeps a folder: absolute (a relative one is taken from the current
+// folder), without ".", "..", doubled or trailing delimiters, each existing name in its letter
+// case on disk. Symlinks stay as they are: ".." leaves the name it follows, as `cd` does.
+std::string TidyPath(const std::string& path);
+
+// The path with every symlink resolved, as far as it exists; the rest as TidyPath leaves it.
+std::string ResolvedPath(const std::string& path);
 
 // True only for a regular file (a folder of that name does not count). The name is taken as
 // NativePath takes it, so Windows-style names typed by the user find the same files. A query

@@ -71,6 +71,60 @@ TEST_F(FilesTest, GetCurrentDirIsAbsoluteWithoutTrailingDelimiter) {
     fs::current_path(before);
 }
 
+// A folder reached through a symlink keeps the name it was reached by, as the shell's $PWD
+// carries it, as long as $PWD names the current folder.
+TEST_F(FilesTest, GetCurrentDirKeepsTheNameTheFolderWasReachedBy) {
+    const fs::path before = fs::current_path();
+    const char* const previous = getenv("PWD");
+    const std::string kept = previous ? previous : "";
+    const std::string link = Path("link");
+    fs::create_directory_symlink(Path("tracks"), link);
+    fs::current_path(link);
+    const struct {
+        std::string pwd;
+        std::string expected;
+    } cases[] = {
+        {link, link},
+        {link + "/", fs::canonical(link).string()},                // not as `pwd -L` writes it
+        {Path("./link"), fs::canonical(link).string()},            //
+        {Path("tracks/Author/.."), fs::canonical(link).string()},  //
+        {Path("folder.trk"), fs::canonical(link).string()},        // another folder
+        {"relative/link", fs::canonical(link).string()},
+    };
+    for (const auto& c : cases) {
+        setenv("PWD", c.pwd.c_str(), 1);
+        EXPECT_EQ(GetCurrentDir(), c.expected) << c.pwd;
+    }
+    setenv("PWD", kept.c_str(), 1);
+    fs::current_path(before);
+}
+
+TEST_F(FilesTest, TidyPathAndResolvedPath) {
+    const fs::path before = fs::current_path();
+    fs::current_path(root_);
+    unsetenv("PWD");
+    fs::create_directory_symlink(Path("tracks"), Path("link"));
+    const std::string root = fs::canonical(root_).string();
+    const struct {
+        std::string path;
+        std::string tidy;
+        std::string resolved;
+    } cases[] = {
+        {root + "/tracks/", root + "/tracks", root + "/tracks"},
+        {root + "//TRACKS/./author/../Author", root + "/tracks/Author", root + "/tracks/Author"},
+        {root + "\\tracks\\author", root + "/tracks/Author", root + "/tracks/Author"},
+        {"tracks/author/new/", root + "/tracks/Author/new", root + "/tracks/Author/new"},
+        {"LINK/Author/", root + "/link/Author", root + "/tracks/Author"},
+        {"link/../folder.trk", root + "/folder.trk", root + "/folder.trk"},
+        {"/../..", "/", "/"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TidyPath(c.path), c.tidy) << c.path;
+        EXPECT_EQ(ResolvedPath(c.path), c.resolved) << c.path;
+    }
+    fs::current_path(before);
+}
+
 TEST_F(FilesTest, ExcludeTrailingPathDelimiterKeepsTheRoot) {
     EXPECT_EQ(ExcludeTrailingPathDelimiter("/games/rovalt/"), "/games/rovalt");
     EXPECT_EQ(ExcludeTrailingPathDelimiter("/games/rovalt"), "/games/rovalt");

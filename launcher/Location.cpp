@@ -1,5 +1,7 @@
 #include "launcher/Location.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -7,11 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include "platform/core/Files.h"
-#include "platform/core/NativePath.h"
 
 namespace {
 
@@ -21,23 +21,59 @@ std::string AbsoluteVariable(const char* name) {
     return value != nullptr && value[0] == platform::PathDelim ? value : "";
 }
 
+// Enters the folder by the name the user reached it by, which the main window then shows.
 bool Enter(const std::string& folder) {
-    if (chdir(platform::NativePath(folder).c_str()) == 0) return true;
+    const std::string tidy = platform::TidyPath(folder);
+    if (chdir(tidy.c_str()) == 0) {
+        setenv("PWD", tidy.c_str(), 1);
+        return true;
+    }
     std::fprintf(stderr, "EditorStarter: cannot start in %s: %s\n", folder.c_str(),
                  std::strerror(errno));
     return false;
 }
 
-// Writes the folder as the file's one line; the reason when that fails.
+// Longer than any folder name the file can hold.
+constexpr size_t kMostRead = 4096;
+
+// The file's first line, read only from a regular file and only as far as kMostRead: a FIFO
+// or a huge file in its place must not stop the start.
+std::string FirstLine(const std::string& file) {
+    const int descriptor = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (descriptor < 0) return {};
+    struct stat info {};
+    std::string text(kMostRead, '\0');
+    ssize_t count = -1;
+    if (fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode))
+        count = read(descriptor, text.data(), text.size());
+    close(descriptor);
+    text.resize(count > 0 ? static_cast<size_t>(count) : 0);
+    const size_t end = text.find('\n');
+    if (end == std::string::npos && static_cast<size_t>(info.st_size) > text.size()) return {};
+    return text.substr(0, end);
+}
+
+std::string Failure(const std::string& file) { return file + ": " + std::strerror(errno); }
+
+// Writes the folder as the file's one line to a new file that then replaces the old one, so a
+// crash or a full disk leaves the previous location; the reason when that fails.
 std::string Store(const std::string& file, const std::string& folder) {
     if (file.empty()) return "neither XDG_CONFIG_HOME nor HOME is set";
     std::error_code failure;
     std::filesystem::create_directories(std::filesystem::path(file).parent_path(), failure);
     if (failure) return file + ": " + failure.message();
-    std::ofstream out(file, std::ios::trunc);
-    if (out) out << folder << '\n' << std::flush;
-    if (!out) return file + ": " + std::strerror(errno);
-    return {};
+    std::string fresh = file + ".XXXXXX";
+    const int descriptor = mkostemp(fresh.data(), O_CLOEXEC);
+    if (descriptor < 0) return Failure(fresh);
+    const std::string line = folder + '\n';
+    const bool written =
+        write(descriptor, line.data(), line.size()) == static_cast<ssize_t>(line.size()) &&
+        fsync(descriptor) == 0;
+    std::string reason = written ? std::string() : Failure(fresh);
+    if (close(descriptor) != 0 && reason.empty()) reason = Failure(fresh);
+    if (reason.empty() && rename(fresh.c_str(), file.c_str()) != 0) reason = Failure(file);
+    if (!reason.empty()) unlink(fresh.c_str());
+    return reason;
 }
 
 }  // namespace
@@ -60,12 +96,7 @@ std::string TRememberedLocation::DefaultFile() {
     return config + "/rovalt-editor-starter/location";
 }
 
-std::string TRememberedLocation::Read() const {
-    std::ifstream in(file_);
-    std::string folder;
-    std::getline(in, folder);
-    return in ? folder : std::string();
-}
+std::string TRememberedLocation::Read() const { return FirstLine(file_); }
 
 void TRememberedLocation::Write(const std::string& folder) {
     if (Read() == folder) return;
@@ -75,9 +106,19 @@ void TRememberedLocation::Write(const std::string& folder) {
     std::fprintf(stderr, "EditorStarter: cannot remember the game folder: %s\n", failure.c_str());
 }
 
-void EnterStartFolder(const char* argument, const TRememberedLocation& remembered) {
+TGameSearch UsualPlaces() {
+    const std::string home = AbsoluteVariable("HOME");
+    std::string data = AbsoluteVariable("XDG_DATA_HOME");
+    if (data.empty() && !home.empty()) data = home + "/.local/share";
+    return {.Home = home, .DataHome = data};
+}
+
+void EnterStartFolder(const char* argument, const TRememberedLocation& remembered,
+                      const TGameSearch& usualPlaces) {
     if (argument != nullptr && Enter(argument)) return;
     if (HoldsTheGame(platform::GetCurrentDir())) return;
     const std::string folder = remembered.Read();
-    if (!folder.empty() && HoldsTheGame(folder)) Enter(folder);
+    if (!folder.empty() && HoldsTheGame(folder) && Enter(folder)) return;
+    const std::string installed = NewestInstalledGame(usualPlaces);
+    if (!installed.empty()) Enter(installed);
 }

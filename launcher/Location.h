@@ -3,6 +3,8 @@
 #include <string>
 #include <utility>
 
+#include "launcher/GameSearch.h"
+
 // The game executable of a folder: "Rovalt.exe" in it.
 std::string GameExecutable(const std::string& folder);
 // A game folder is a folder that holds "Rovalt.exe".
@@ -27,9 +29,14 @@ private:
     bool reported_ = false;
 };
 
+// The usual places of the home folder that $HOME and $XDG_DATA_HOME name.
+TGameSearch UsualPlaces();
+
 // Makes the folder the program starts in the current folder, where the main window takes its
 // location from: the folder given on the command line (the counterpart of a shortcut's "Start
 // in"); else the current folder when it holds the game; else the remembered location while it
-// still holds the game; else the current folder. A folder that cannot be entered is reported on
-// stderr and does not stop the start.
-void EnterStartFolder(const char* argument, const TRememberedLocation& remembered);
+// still holds the game; else the newest game in the usual places; else the current folder. The
+// folder is entered by a tidy name (TidyPath), which $PWD then carries. A folder that cannot be
+// entered is reported on stderr and does not stop the start.
+void EnterStartFolder(const char* argument, const TRememberedLocation& remembered,
+                      const TGameSearch& usualPlaces);

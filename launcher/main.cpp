@@ -15,7 +15,7 @@ int main(int argc, char* argv[]) {
     Application.SetTitle("Rovalt Editor Starter");
     platform::InstallFontSubstitutes();
     TRememberedLocation remembered;
-    EnterStartFolder(argc > 1 ? argv[1] : nullptr, remembered);
+    EnterStartFolder(argc > 1 ? argv[1] : nullptr, remembered, UsualPlaces());
     platform::DesktopShell shell(Application);
     platform::DesktopDialogs dialogs;
     platform::DesktopFileWatcher watcher;

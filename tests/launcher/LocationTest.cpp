@@ -1,8 +1,14 @@
 // The folder the program starts in, and the location it keeps between runs.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <map>
 
 #include "launcher/Location.h"
@@ -47,36 +53,79 @@ protected:
 }  // namespace
 
 TEST_F(LocationTest, TheStartFolder) {
-    const std::map<std::string, std::string> folders = {{"game", game.Path()},
-                                                        {"other", other.Path()},
-                                                        {"home", home.Path()},
-                                                        {"missing", home.Path("missing")}};
+    home.AddFile(".wine-rovalt/drive_c/Games/Rovalt/Rovalt.exe");
+    const std::map<std::string, std::string> folders = {
+        {"game", game.Path()},
+        {"other", other.Path()},
+        {"home", home.Path()},
+        {"missing", home.Path("missing")},
+        {"installed", home.Path(".wine-rovalt/drive_c/Games/Rovalt")}};
+    const TGameSearch nowhere;
+    const TGameSearch inHome{.Home = home.Path(), .DataHome = home.Path(".local/share")};
     const struct {
         const char* what;
         const char* argument;
         const char* current;
         Kept kept;
+        const TGameSearch& usualPlaces;
         const char* expected;
     } cases[] = {
-        {"the argument", "other", "home", Kept::TheGame, "other"},
-        {"the argument, started in a game folder", "other", "game", Kept::Nothing, "other"},
-        {"an argument without the game", "home", "game", Kept::TheGame, "home"},
-        {"a missing argument, as without one", "missing", "home", Kept::TheGame, "game"},
-        {"remembered", nullptr, "home", Kept::TheGame, "game"},
-        {"nothing remembered", nullptr, "home", Kept::Nothing, "home"},
-        {"stale", nullptr, "home", Kept::AFolderWithoutTheGame, "home"},
-        {"stale, the folder gone", nullptr, "home", Kept::AMissingFolder, "home"},
-        {"unreadable", nullptr, "home", Kept::Unreadable, "home"},
-        {"inside a game folder", nullptr, "other", Kept::TheGame, "other"},
+        {"the argument", "other", "home", Kept::TheGame, inHome, "other"},
+        {"the argument, started in a game folder", "other", "game", Kept::Nothing, inHome, "other"},
+        {"an argument without the game", "home", "game", Kept::TheGame, inHome, "home"},
+        {"a missing argument, as without one", "missing", "home", Kept::TheGame, inHome, "game"},
+        {"remembered", nullptr, "home", Kept::TheGame, inHome, "game"},
+        {"nothing remembered", nullptr, "home", Kept::Nothing, nowhere, "home"},
+        {"nothing remembered, the game installed", nullptr, "home", Kept::Nothing, inHome,
+         "installed"},
+        {"stale", nullptr, "home", Kept::AFolderWithoutTheGame, nowhere, "home"},
+        {"stale, the game installed", nullptr, "home", Kept::AFolderWithoutTheGame, inHome,
+         "installed"},
+        {"stale, the folder gone", nullptr, "home", Kept::AMissingFolder, nowhere, "home"},
+        {"unreadable", nullptr, "home", Kept::Unreadable, nowhere, "home"},
+        {"inside a game folder", nullptr, "other", Kept::TheGame, inHome, "other"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Keep(c.kept);
         fs::current_path(folders.at(c.current));
         EnterStartFolder(c.argument ? folders.at(c.argument).c_str() : nullptr,
-                         TRememberedLocation(File()));
+                         TRememberedLocation(File()), c.usualPlaces);
         EXPECT_EQ(platform::GetCurrentDir(), folders.at(c.expected));
     }
+}
+
+// However the folder was given, the program starts in it by a tidy name; one reached through a
+// symlink keeps that name.
+TEST_F(LocationTest, TheStartFolderIsTidyAndKeepsTheNameItWasReachedBy) {
+    fs::create_directory_symlink(game.Path(), home.Path("Rovalt-link"));
+    const std::string games = (game.Root() / "games").string();
+    const struct {
+        std::string argument;
+        std::string expected;
+    } cases[] = {
+        {game.Path() + "/", game.Path()},
+        {games + "/ROVALT", game.Path()},
+        {games + "//./rovalt/../Rovalt/", game.Path()},
+        {games + "\\rovalt", game.Path()},
+        {fs::relative(game.Path(), home.Path()).string() + "/", game.Path()},
+        {home.Path("Rovalt-link/"), home.Path("Rovalt-link")},
+        {home.Path("ROVALT-LINK"), home.Path("Rovalt-link")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.argument);
+        fs::current_path(home.Path());
+        setenv("PWD", home.Path().c_str(), 1);
+        EnterStartFolder(c.argument.c_str(), TRememberedLocation(File()), {});
+        EXPECT_EQ(platform::GetCurrentDir(), c.expected);
+        EXPECT_EQ(fs::current_path(), fs::canonical(c.expected));
+    }
+
+    SCOPED_TRACE("started inside the symlinked folder");
+    fs::current_path(home.Path("Rovalt-link"));
+    setenv("PWD", home.Path("Rovalt-link").c_str(), 1);
+    EnterStartFolder(nullptr, TRememberedLocation(File()), {});
+    EXPECT_EQ(platform::GetCurrentDir(), home.Path("Rovalt-link"));
 }
 
 TEST_F(LocationTest, WrittenOnlyWhenItChangesAndAFailureSaidOnce) {
@@ -94,6 +143,52 @@ TEST_F(LocationTest, WrittenOnlyWhenItChangesAndAFailureSaidOnce) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "EditorStarter: cannot remember the game folder: " + File() + ": Is a directory\n");
     EXPECT_EQ(remembered.Read(), "");
+}
+
+// What lies where the file should be must not stop or slow the start: only the first 4 KiB of a
+// regular file are read.
+TEST_F(LocationTest, OnlyTheStartOfARegularFileIsRead) {
+    const TRememberedLocation remembered(File());
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        std::string read;
+    } cases[] = {
+        {"a FIFO", [&] { ASSERT_EQ(mkfifo(File().c_str(), 0600), 0); }, ""},
+        {"a huge file without a line", [&] { std::ofstream(File()) << std::string(1 << 22, 'x'); },
+         ""},
+        {"a line and junk behind it",
+         [&] { std::ofstream(File()) << game.Path() << '\n'
+                                     << std::string(1 << 22, 'x'); },
+         game.Path()},
+        {"a line without its end", [&] { std::ofstream(File()) << game.Path(); }, game.Path()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Keep(Kept::Nothing);
+        c.make();
+        EXPECT_EQ(remembered.Read(), c.read);
+    }
+}
+
+// A write that fails, as on a full disk, leaves the previous location and no stray file.
+TEST_F(LocationTest, AFailedWriteLeavesThePreviousLocation) {
+    Keep(Kept::TheGame);
+    TRememberedLocation remembered(File());
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    const rlimit previous = limit;
+    limit.rlim_cur = 16;  // bytes: less than the folder's name
+    setrlimit(RLIMIT_FSIZE, &limit);
+    remembered.Write(other.Path());  // what it says is tested above
+    setrlimit(RLIMIT_FSIZE, &previous);
+    EXPECT_EQ(remembered.Read(), game.Path());
+    EXPECT_EQ(std::distance(fs::directory_iterator(home.Root() / "config"), {}), 1);
+
+    remembered.Write(other.Path());
+    EXPECT_EQ(remembered.Read(), other.Path());
+    EXPECT_EQ(std::distance(fs::directory_iterator(home.Root() / "config"), {}), 1);
 }
 
 TEST(RememberedLocation, TheFileLiesInTheXdgConfigFolder) {

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+// Where the game is usually installed under Wine, in the home folder: each prefix ~/.wine*,
+// each Lutris game ~/Games/*, each Bottles bottle (native and Flatpak). In a prefix the game lies
+// under drive_c, in "Games", "Program Files", "Program Files (x86)" or drive_c itself, at most
+// three folders deep; "windows" and "users" hold no games and are never read.
+struct TGameSearch {
+    std::string Home;      // the home folder
+    std::string DataHome;  // XDG_DATA_HOME, where native Bottles keeps its bottles
+};
+
+// The folder of the newest "Rovalt.exe" (by the time it was written) in the usual places; empty
+// when none is found. Folders are read breadth first, shallow ones first, and at most
+// kMostFolderReads of them, so a home folder of any size costs a bounded time.
+inline constexpr int kMostFolderReads = 1000;
+std::string NewestInstalledGame(const TGameSearch& where);

@@ -1,0 +1,95 @@
+// Finding the game where Wine, Lutris and Bottles install it, on a first start.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "launcher/GameSearch.h"
+#include "tests/support/GameFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class GameSearchTest : public testing::Test {
+protected:
+    // Installs "Rovalt.exe" at the path below the home folder, written hours ago.
+    std::string Install(const std::string& exe, int hoursAgo = 1) const {
+        home.AddFile(exe, "MZ");
+        fs::last_write_time(home.Path(exe),
+                            fs::file_time_type::clock::now() - std::chrono::hours(hoursAgo));
+        return fs::path(home.Path(exe)).parent_path().string();
+    }
+    std::string Found() const { return NewestInstalledGame(places); }
+
+    GameFolder home{"home"};
+    TGameSearch places{.Home = home.Path(), .DataHome = home.Path(".local/share")};
+};
+
+}  // namespace
+
+TEST_F(GameSearchTest, TheUsualPlaces) {
+    const struct {
+        const char* exe;
+        bool found;
+    } cases[] = {
+        {".wine/drive_c/Games/Rovalt/Rovalt.exe", true},
+        {".wine-rovalt/drive_c/Program Files/Tarnek/Rovalt/Rovalt.exe", true},
+        {".wine64/drive_c/Program Files (x86)/Rovalt/ROVALT.EXE", true},
+        {".wine/drive_c/Rovalt/Rovalt.exe", true},
+        {".wine/drive_c/Games/Rovalt.exe", true},
+        {".wine/drive_c/Games/a/b/c/Rovalt.exe", true},
+        {"Games/rovalt/drive_c/Games/Rovalt/Rovalt.exe", true},  // Lutris
+        {".local/share/bottles/bottles/Rovalt/drive_c/Program Files/Rovalt/Rovalt.exe", true},
+        {".var/app/com.usebottles.bottles/data/bottles/bottles/Rovalt/drive_c/Games/R/Rovalt.exe",
+         true},
+        // Too deep, in Windows' own folders, outside drive_c or outside any prefix.
+        {".wine/drive_c/Games/a/b/c/d/Rovalt.exe", false},
+        {".wine/drive_c/a/b/c/d/Rovalt.exe", false},
+        {".wine/drive_c/windows/Rovalt.exe", false},
+        {".wine/drive_c/users/ann/Desktop/Rovalt/Rovalt.exe", false},
+        {".wine/Rovalt/Rovalt.exe", false},
+        {"Rovalt/Rovalt.exe", false},
+        {"Downloads/drive_c/Games/Rovalt/Rovalt.exe", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.exe);
+        fs::remove_all(home.Path());
+        fs::create_directories(home.Path());
+        const std::string folder = Install(c.exe);
+        EXPECT_EQ(Found(), c.found ? folder : "");
+    }
+}
+
+TEST_F(GameSearchTest, TheNewestWins) {
+    Install(".wine/drive_c/Games/Rovalt/Rovalt.exe", 30);
+    const std::string newest = Install("Games/rovalt/drive_c/Games/Rovalt/Rovalt.exe", 2);
+    Install(".wine-rovalt/drive_c/Games/Rovalt/Rovalt.exe", 5);
+    home.AddFolder(".wine-new/drive_c/Games/Rovalt/Rovalt.exe");  // a folder is no game
+    EXPECT_EQ(Found(), newest);
+}
+
+TEST_F(GameSearchTest, ASymlinkedGamesFolderKeepsItsName) {
+    GameFolder disk{"disk/rovalt"};
+    disk.AddFile("drive_c/Games/Rovalt/Rovalt.exe");
+    home.AddFolder("Games");
+    fs::create_directory_symlink(disk.Path(), home.Path("Games/rovalt"));
+    EXPECT_EQ(Found(), home.Path("Games/rovalt/drive_c/Games/Rovalt"));
+}
+
+// However many folders a prefix holds, the search reads a bounded number of them, shallow ones
+// first.
+TEST_F(GameSearchTest, TheWorkIsBounded) {
+    for (int folder = 0; folder < kMostFolderReads; ++folder)
+        home.AddFolder(".wine/drive_c/Games/" + std::to_string(folder));
+    const std::string shallow = Install(".wine/drive_c/Games/Rovalt.exe");
+    Install(".wine/drive_c/Games/7/Rovalt/Rovalt.exe", 0);  // newer, but out of reach
+    EXPECT_EQ(Found(), shallow);
+}
+
+TEST_F(GameSearchTest, NoHomeFolder) {
+    Install(".wine/drive_c/Games/Rovalt/Rovalt.exe");
+    EXPECT_EQ(NewestInstalledGame({}), "");
+    EXPECT_EQ(NewestInstalledGame({.Home = "relative/home", .DataHome = ""}), "");
+}

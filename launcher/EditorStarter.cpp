@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include "platform/core/Files.h"
+#include "platform/core/NativePath.h"
 #include "platform/core/Text.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/Events.h"
@@ -30,13 +31,21 @@ std::string DroppedFile(const QMimeData& data) {
     return platform::FileExists(file) ? file : std::string();
 }
 
+// The name without every ".trk" and without a last one in other letter case: a file picked or
+// dropped as "LOOP.TRK" is the track "LOOP".
+std::string WithoutTrackEnding(const std::string& name) {
+    std::string without = platform::RemoveAll(name, kTrackEnding);
+    if (platform::EndsWithIgnoringCase(without, kTrackEnding))
+        without.resize(without.size() - kTrackEnding.size());
+    return without;
+}
+
 // The track file of a dropped track file or pattern image; empty for any other file.
 std::string TrackFileOf(const std::string& dropped) {
-    const QLatin1String patternEnding(preview::kPatternEnding);
-    const QString file = QString::fromStdString(dropped);
-    if (file.endsWith(QString::fromStdString(kTrackEnding), Qt::CaseInsensitive)) return dropped;
-    if (file.endsWith(patternEnding, Qt::CaseInsensitive))
-        return file.chopped(patternEnding.size()).toStdString() + kTrackEnding;
+    const std::string_view patternEnding = preview::kPatternEnding;
+    if (platform::EndsWithIgnoringCase(dropped, kTrackEnding)) return dropped;
+    if (platform::EndsWithIgnoringCase(dropped, patternEnding))
+        return dropped.substr(0, dropped.size() - patternEnding.size()) + kTrackEnding;
     return {};
 }
 
@@ -51,8 +60,8 @@ TForm1::TForm1(platform::Shell& shell, platform::Dialogs& dialogs, platform::Err
       errors_(errors),
       remembered_(remembered),
       follower_(watcher, errors,
-                {.NameCheck = [this] { Edit_Track_NameChange(); },
-                 .LocationCheck = [this] { Set_Location(); },
+                {.NameCheck = [this] { CheckName(); },
+                 .LocationCheck = [this] { CheckLocation(); },
                  .Refresh = [this] { Load_PNG(); }},
                 followTimes) {
     CreateControls();
@@ -62,12 +71,11 @@ TForm1::TForm1(platform::Shell& shell, platform::Dialogs& dialogs, platform::Err
 
 void TForm1::BindHandlers() {
     // The watch moves before the checks run, so that a change while they run is not missed.
-    for (QLineEdit* box : {&Edit_Location, &Edit_Track_Name})
-        platform::OnChange(*box, this, &TForm1::FollowTrackFiles, errors_);
+    platform::OnChange(Edit_Location, this, &TForm1::FollowTrackFiles, errors_);
+    platform::OnChange(Edit_Track_Name, this, &TForm1::Track_NameChanged, errors_);
     for (QComboBox* size :
          {&Combo_Screen_Width, &Combo_Screen_Height, &Combo_Track_Width, &Combo_Track_Height})
         platform::OnChange(*size, this, &TForm1::Combo_Screen_WidthChange, errors_);
-    platform::OnChange(Edit_Track_Name, this, &TForm1::Edit_Track_NameChange, errors_);
     platform::OnClick(Button_Open, this, &TForm1::Button_Track_OpenClick, errors_);
     platform::OnClick(Button_Track_Edit, this, &TForm1::Button_Track_EditClick, errors_);
     platform::OnClick(Button_Set, this, &TForm1::Button_SetClick, errors_);
@@ -136,7 +144,19 @@ void TForm1::Combo_Screen_WidthChange() {
     ApplyCreateRule();
 }
 
+void TForm1::Track_NameChanged() {
+    const platform::FolderListings listings;  // one look at each folder for both
+    FollowTrackFiles();
+    Edit_Track_NameChange();
+}
+
 void TForm1::Edit_Track_NameChange() {
+    const platform::FolderListings listings;
+    CheckName();
+    Load_PNG();
+}
+
+void TForm1::CheckName() {
     state_.Name_Given = !TrackName().empty();
     ApplyCreateRule();
     state_.Track_Exists = platform::FileExists(TrackFilePath());
@@ -148,17 +168,21 @@ void TForm1::Edit_Track_NameChange() {
                                          &StaticText_Track_Width, &StaticText_Track_Height})
         trackSize->setEnabled(!state_.Track_Exists);
     Button_Track_Edit.setEnabled(state_.Track_Exists);
-    Load_PNG();
 }
 
 void TForm1::Set_Location() {
+    const platform::FolderListings listings;
+    CheckLocation();
+    Load_PNG();
+}
+
+void TForm1::CheckLocation() {
     state_.Location_Valid = HoldsTheGame(Location());
     if (state_.Location_Valid) remembered_.Write(Location());
     ApplyCreateRule();
     Button_Test.setEnabled(state_.Location_Valid);
     platform::SetFontColour(Group_Location,
                             state_.Location_Valid ? platform::WindowTextColour() : platform::clRed);
-    Load_PNG();
 }
 
 void TForm1::Load_PNG() {
@@ -191,11 +215,20 @@ void TForm1::Button_Track_EditClick() {
     shell_.Open("open", TrackFilePath(), "", Location(), platform::SW_SHOW);
 }
 
+std::string TForm1::InLocation(const std::string& file) const {
+    const std::string location = Location() + PathDelim;
+    if (file.starts_with(location)) return file;
+    const std::string resolvedLocation = platform::ResolvedPath(Location()) + PathDelim;
+    const std::string resolved = platform::ResolvedPath(file);
+    if (!resolved.starts_with(resolvedLocation)) return file;
+    return location + resolved.substr(resolvedLocation.size());
+}
+
 void TForm1::ChooseTrack(const std::string& file) {
     // Each setting that changes the name runs the name check at once.
-    SetTrackName(file);
+    SetTrackName(InLocation(file));
     SetTrackName(platform::RemoveAll(TrackName(), Location() + PathDelim));
-    SetTrackName(platform::RemoveAll(TrackName(), kTrackEnding));
+    SetTrackName(WithoutTrackEnding(TrackName()));
     Edit_Track_NameChange();
 }
 
@@ -217,6 +250,7 @@ void TForm1::Button_SetClick() {
     if (dialogs_.SelectDirectory(state_.Search_Directory,
                                  {.AllowCreate = true, .Prompt = true, .PerformCreate = true},
                                  1000)) {
+        state_.Search_Directory = platform::TidyPath(state_.Search_Directory);
         Edit_Location.setText(QString::fromStdString(state_.Search_Directory));
         OpenDialog_Track.SetInitialDir(Location());
     }

@@ -126,11 +126,19 @@ private:
     void PlaceControls();
     void BindHandlers();
     void ApplyCreateRule();
+    // The name check and the location check up to their preview refresh.
+    void CheckName();
+    void CheckLocation();
+    // The name box's change: the watch moves to the new name's files, then the name check runs.
+    void Track_NameChanged();
     std::string Location() const;
     std::string TrackName() const;
     void SetTrackName(const std::string& name);
     // Moves the watch to the files of the current location and track name.
     void FollowTrackFiles();
+    // The file's path starting with the location when it lies inside it, however it was reached
+    // (through a symlink, in other letter case, untidily); else the path as it is.
+    std::string InLocation(const std::string& file) const;
     // Takes a track file chosen by the user as the track name.
     void ChooseTrack(const std::string& file);
 

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
 
 #include "platform/core/NativePath.h"
 
@@ -29,16 +30,6 @@ std::set<std::string> WatchedPaths(const TTrackFiles& files) {
     return paths;
 }
 
-// False when the check failed; its failure is shown, if at all, after the retry.
-bool Succeeds(const std::function<void()>& check) {
-    try {
-        check();
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
 }  // namespace
 
 TFileFollower::TFileFollower(platform::FileWatcher& watcher, platform::ErrorDisplay& errors,
@@ -46,6 +37,8 @@ TFileFollower::TFileFollower(platform::FileWatcher& watcher, platform::ErrorDisp
     : watcher_(watcher), errors_(errors), checks_(std::move(checks)), times_(times) {
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, &TFileFollower::Due);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            &TFileFollower::ApplicationStateChanged);
     watcher_.SetChangeHandler([this] { Changed(); });
 }
 
@@ -55,13 +48,41 @@ TFileFollower::~TFileFollower() {
 }
 
 void TFileFollower::Follow(const TTrackFiles& files) {
-    files_ = files;
-    next_ = Next::Nothing;
-    timer_.stop();
-    StopWaiting();
+    const platform::FolderListings listings;
+    const TTrackFiles before = std::exchange(files_, files);
     reported_ = false;
+    Watch(Anew::UnlessTheSame);
+    const Seen now = LookAtFiles();
+    if (files_.Track != before.Track) seen_.Track = now.Track;
+    if (files_.Game != before.Game) seen_.Game = now.Game;
+    if (files_.Pattern != before.Pattern) {
+        seen_.Pattern = now.Pattern;
+        // The edit's own refresh has tried the new pattern.
+        if (next_ == Next::Retry) {
+            next_ = Next::Nothing;
+            timer_.stop();
+        }
+    }
+}
+
+void TFileFollower::ApplicationStateChanged(Qt::ApplicationState state) {
+    if (state != Qt::ApplicationActive) {
+        away_ = true;
+        return;
+    }
+    if (std::exchange(away_, false)) CameBack();
+}
+
+void TFileFollower::CameBack() {
+    if (QApplication::activeModalWidget() != nullptr) return;
+    const platform::FolderListings listings;
     Watch();
-    seen_ = LookAtFiles();
+    const Seen now = LookAtFiles();
+    const bool pattern = now.Pattern != seen_.Pattern;
+    seen_ = now;
+    checks_.LocationCheck();
+    checks_.NameCheck();
+    if (pattern) RefreshOrRetry();
 }
 
 TFileFollower::Waiting TFileFollower::WaitingFor() const {
@@ -69,8 +90,14 @@ TFileFollower::Waiting TFileFollower::WaitingFor() const {
     return modal_ ? Waiting::ForModalWindow : Waiting::Nothing;
 }
 
-void TFileFollower::Watch() {
-    const std::string failure = watcher_.Watch(WatchedPaths(files_));
+void TFileFollower::Watch(Anew anew) {
+    std::set<std::string> paths = WatchedPaths(files_);
+    // A watch is set anew after a change, when a watched file may have been replaced; between
+    // changes, a watch that stays is kept, which spares watching a large folder at every
+    // keystroke.
+    if (anew == Anew::UnlessTheSame && paths == watched_) return;
+    const std::string failure = watcher_.Watch(paths);
+    watched_ = failure.empty() ? std::move(paths) : std::set<std::string>();
     if (failure.empty() || std::exchange(toldStderr_, true)) return;
     std::fprintf(stderr, "EditorStarter: cannot follow the track's files: %s\n", failure.c_str());
 }
@@ -99,26 +126,27 @@ void TFileFollower::Due() {
 }
 
 void TFileFollower::Look() {
+    const platform::FolderListings listings;
     Watch();
     const Seen now = LookAtFiles();
     const bool game = now.Game != seen_.Game;
     const bool track = now.Track != seen_.Track;
     const bool pattern = now.Pattern != seen_.Pattern;
     seen_ = now;
-    if (!game && !track && !pattern) return;
+    if (game) checks_.LocationCheck();
+    if (track) checks_.NameCheck();
+    if (game || track || pattern) RefreshOrRetry();
+}
 
-    bool failed = false;
-    if (game) failed |= !Succeeds(checks_.LocationCheck);
-    if (track) failed |= !Succeeds(checks_.NameCheck);
-    // The location check and the name check end with the preview refresh.
-    if (pattern && !game && !track) failed |= !Succeeds(checks_.Refresh);
-    if (!failed) {
+void TFileFollower::RefreshOrRetry() {
+    try {
+        checks_.Refresh();
         reported_ = false;
-        return;
+    } catch (const std::exception&) {
+        // A pattern that is still being written loads a moment later.
+        next_ = Next::Retry;
+        timer_.start(times_.Retry);
     }
-    // A pattern that is still being written loads a moment later.
-    next_ = Next::Retry;
-    timer_.start(times_.Retry);
 }
 
 void TFileFollower::Retry() {

@@ -29,16 +29,19 @@ struct TFollowTimes {
 };
 
 // Follows the track's files for the main window and runs the check that the matching edit would
-// run: the name check when the track file appears or goes, the preview refresh when the pattern
-// appears, changes or goes, the location check when "Rovalt.exe" appears or goes. Nothing runs
-// while a modal window is open. A pattern that still fails to load after the retry is shown in
-// the error box once, not once per change. Where a folder cannot be watched, the window follows
-// nothing until it follows other files, and says so on stderr the first time.
+// run: the name check when the track file appears or goes, the location check when "Rovalt.exe"
+// appears or goes, and after either, or when the pattern appears, changes or goes, the preview
+// refresh. Nothing runs while a modal window is open. A pattern that still fails to load after
+// the retry is shown in the error box once, not once per change. When the user comes back from
+// another program, the location check and the name check run again, and the refresh if the
+// pattern changed: a renamed game folder, a network folder that file watching cannot see or a
+// missed change are caught then. Where a folder cannot be watched, the window follows nothing
+// until it follows other files, and says so on stderr the first time.
 class TFileFollower : public QObject {
     Q_OBJECT
 
 public:
-    // The checks; each may fail only in its final preview refresh.
+    // The checks without their preview refresh, and the refresh; only the refresh may fail.
     struct Checks {
         std::function<void()> NameCheck;
         std::function<void()> LocationCheck;
@@ -52,9 +55,12 @@ public:
     TFileFollower(const TFileFollower&) = delete;
     TFileFollower& operator=(const TFileFollower&) = delete;
 
-    // Follows these files from now on. Only later changes count: the edit that moves the watch
-    // runs its own checks.
+    // Follows these files from now on. The edit that moves the watch runs its own checks for
+    // the files it names anew; a change still waiting on a file it keeps is kept.
     void Follow(const TTrackFiles& files);
+
+    // The user came back to the program.
+    void CameBack();
 
     Waiting WaitingFor() const;
 
@@ -70,12 +76,16 @@ private:
     };
 
     void Changed();
+    void ApplicationStateChanged(Qt::ApplicationState state);
     void Due();
     // Watches the files again, as they are named now, and runs the checks for what changed.
     void Look();
     void Retry();
+    // The preview refresh; a pattern that fails to load is tried again after the retry time.
+    void RefreshOrRetry();
     // Watches the files and their folders; on failure nothing is watched.
-    void Watch();
+    enum class Anew { Always, UnlessTheSame };
+    void Watch(Anew anew = Anew::Always);
     Seen LookAtFiles() const;
     void WaitUntilClosed(QWidget& modal);
     void ModalWindowClosed();
@@ -87,9 +97,11 @@ private:
     TFollowTimes times_;
     TTrackFiles files_;
     Seen seen_;
+    std::set<std::string> watched_;
     QTimer timer_;
     Next next_ = Next::Nothing;
     QPointer<QWidget> modal_;
     bool reported_ = false;  // the error box was shown since the pattern last loaded
     bool toldStderr_ = false;
+    bool away_ = false;  // another program was active since the user was last here
 };

@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -105,6 +106,9 @@ TEST_F(LaunchTest, EditTrackFileOpensTheTrackFile) {
 TEST_F(LaunchTest, TrackOpenFlows) {
     game.AddFile("tracks/Author/AuthorTag_loop.trk");
     game.AddFile("Loop.TRK");
+    GameFolder link("links");  // a folder of links elsewhere, as on a games disk
+    std::filesystem::remove(link.Path());
+    std::filesystem::create_directory_symlink(game.Path(), link.Path());
     const std::string upper = [&] {
         std::string path = game.Path();
         for (char& c : path) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
@@ -118,9 +122,13 @@ TEST_F(LaunchTest, TrackOpenFlows) {
     } cases[] = {
         {"inside the location", game.Path("tracks/Author/AuthorTag_loop.trk"),
          "tracks/Author/AuthorTag_loop", true},
-        {"location in other letter case", upper + "/Loop.trk", upper + "/Loop", false},
+        {"location in other letter case", upper + "/TRACKS/Author/AuthorTag_loop.trk",
+         "tracks/Author/AuthorTag_loop", true},
+        {"through a symlink", link.Path("tracks/Author/AuthorTag_loop.trk"),
+         "tracks/Author/AuthorTag_loop", true},
+        {"a new file through a symlink", link.Path("New.trk"), "New", false},
         {"outside the location", "/elsewhere/tracks/Loop.trk", "/elsewhere/tracks/Loop", false},
-        {"capital ending", game.Path("Loop.TRK"), "Loop.TRK", false},
+        {"capital ending", game.Path("Loop.TRK"), "Loop", true},
         {"a new file", game.Path("New"), "New", false},
     };
     for (const auto& c : cases) {
@@ -185,12 +193,13 @@ TEST_F(LaunchTest, ChoosingALocation) {
     EXPECT_TRUE(shown.options.PerformCreate);
     EXPECT_EQ(shown.helpContext, 1000);
 
-    EXPECT_EQ(Form().State().Search_Directory, other.Path() + "/");
-    EXPECT_EQ(Form().Edit_Location.text().toStdString(), other.Path() + "/");
+    // Kept tidy: no trailing delimiter.
+    EXPECT_EQ(Form().State().Search_Directory, other.Path());
+    EXPECT_EQ(Form().Edit_Location.text().toStdString(), other.Path());
     EXPECT_EQ(Form().OpenDialog_Track.InitialDir(), other.Path());
     EXPECT_TRUE(Form().State().Location_Valid);
     EXPECT_EQ(Form().Button_Create.text(), "Open Track");
-    EXPECT_EQ(Remembered(), other.Path() + "/");
+    EXPECT_EQ(Remembered(), other.Path());
 
     // A folder without the game is not remembered.
     dialogs.folders.emplace_back([&](std::string& directory) {
@@ -199,7 +208,26 @@ TEST_F(LaunchTest, ChoosingALocation) {
     });
     Click(Form().Button_Set);
     EXPECT_FALSE(Form().State().Location_Valid);
-    EXPECT_EQ(Remembered(), other.Path() + "/");
+    EXPECT_EQ(Remembered(), other.Path());
+}
+
+// A folder typed untidily in the chooser becomes the folder as it is on disk.
+TEST_F(LaunchTest, AChosenLocationIsTidy) {
+    GameFolder other("Games/Rovalt");
+    other.AddFile("Rovalt.exe");
+    const std::string games = (other.Root() / "Games").string();
+    for (const std::string& typed :
+         {games + "/ROVALT/", games + "//./rovalt/../Rovalt", games + "\\rovalt"}) {
+        SCOPED_TRACE(typed);
+        dialogs.folders.emplace_back([&](std::string& directory) {
+            directory = typed;
+            return true;
+        });
+        Click(Form().Button_Set);
+        EXPECT_EQ(Form().Edit_Location.text().toStdString(), other.Path());
+        EXPECT_EQ(Form().State().Search_Directory, other.Path());
+        EXPECT_TRUE(Form().State().Location_Valid);
+    }
 }
 
 TEST_F(FormTest, CancellingTheChooserRechecksTheLocation) {

@@ -62,6 +62,21 @@ TEST_F(DropTest, ATrackFileOrItsPatternGivesWhatTheOpenFileDialogGives) {
     EXPECT_EQ(dialogs.openDialogsShown.size(), 1u);
 }
 
+// A file manager shows names as they are on disk, whatever their letter case.
+TEST_F(DropTest, AnEndingInCapitalsIsAnEndingToo) {
+    game.AddFile("Tracks/Tarnek/LOOP2.TRK");
+    game.AddFile("Tracks/Tarnek/LOOP2-PAT.PNG", pngtest::FileContents(pngtest::GreyPng(800, 600)));
+    for (const char* dropped : {"Tracks/Tarnek/LOOP2.TRK", "Tracks/Tarnek/LOOP2-PAT.PNG"}) {
+        SCOPED_TRACE(dropped);
+        TForm1& form = Start();
+        EXPECT_TRUE(Drop(form, {File(dropped)}));
+        EXPECT_EQ(form.Edit_Track_Name.text(), "Tracks/Tarnek/LOOP2");
+        EXPECT_EQ(form.Button_Create.text(), "Open Track");
+        EXPECT_EQ(form.Label_Width.text(), "800");
+    }
+    EXPECT_TRUE(errors.shown.empty());
+}
+
 TEST_F(DropTest, OtherDropsAreIgnored) {
     const QStringList before = ShownTrack(Form());
     const QList<QUrl> drops[] = {

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include <QApplication>
 #include <QDialog>
 #include <QTest>
 
@@ -98,8 +99,8 @@ TEST(FileFollowerTest, EachChangeRunsTheCheckOfTheMatchingEdit) {
         std::function<void(const GameFolder&)> change;
         Log checks;
     } cases[] = {
-        {"the track file appears", {}, add(track), {"name check"}},
-        {"the track file goes", {track}, remove(track), {"name check"}},
+        {"the track file appears", {}, add(track), {"name check", "refresh"}},
+        {"the track file goes", {track}, remove(track), {"name check", "refresh"}},
         {"the track file is written", {track}, add(track), {}},
         {"the pattern appears", {}, add(pattern), {"refresh"}},
         {"the pattern is written", {pattern}, add(pattern), {"refresh"}},
@@ -111,24 +112,24 @@ TEST(FileFollowerTest, EachChangeRunsTheCheckOfTheMatchingEdit) {
          },
          {"refresh"}},
         {"the pattern goes", {pattern}, remove(pattern), {"refresh"}},
-        {"Rovalt.exe appears", {}, add(exe), {"location check"}},
-        {"Rovalt.exe goes", {exe}, remove(exe), {"location check"}},
+        {"Rovalt.exe appears", {}, add(exe), {"location check", "refresh"}},
+        {"Rovalt.exe goes", {exe}, remove(exe), {"location check", "refresh"}},
         {"another file of the folder", {track}, add("tracks/tarnek/other.trk"), {}},
-        // The name check and the location check end with the preview refresh.
+        // One refresh ends the checks, as it ends each of them.
         {"the track and its pattern appear",
          {},
          [&](const GameFolder& game) {
              add(track)(game);
              add(pattern)(game);
          },
-         {"name check"}},
-        {"Rovalt.exe and the pattern go",
-         {exe, pattern},
+         {"name check", "refresh"}},
+        {"Rovalt.exe and the track go",
+         {exe, track},
          [&](const GameFolder& game) {
              remove(exe)(game);
-             remove(pattern)(game);
+             remove(track)(game);
          },
-         {"location check"}},
+         {"location check", "name check", "refresh"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -161,7 +162,7 @@ TEST(FileFollowerTest, WatchesTheFilesAndTheirFoldersByTheirRealNames) {
               (std::set<std::string>{game.Path(), game.Path("ROVALT.EXE"), game.Path("tracks")}));
     game.AddFile("tracks/New/Track.trk");
     followed.Fire();
-    EXPECT_EQ(followed.log, Log{"name check"});
+    EXPECT_EQ(followed.log, (Log{"name check", "refresh"}));
     EXPECT_EQ(followed.watcher.watched,
               (std::set<std::string>{game.Path(), game.Path("ROVALT.EXE"), game.Path("tracks/New"),
                                      game.Path("tracks/New/Track.trk")}));
@@ -178,7 +179,7 @@ TEST(FileFollowerTest, ChangesAreTakenTogetherUntilTheFilesAreQuiet) {
     }
     EXPECT_TRUE(followed.log.empty());
     followed.Fire();
-    EXPECT_EQ(followed.log, Log{"name check"});
+    EXPECT_EQ(followed.log, (Log{"name check", "refresh"}));
 
     EXPECT_EQ(TFollowTimes{}.Quiet, 250ms);
 }
@@ -245,6 +246,47 @@ TEST(FileFollowerTest, NothingRunsWhileAModalWindowIsOpen) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !followed.log.empty(); }));
     EXPECT_EQ(followed.log, Log{"refresh"});
     EXPECT_EQ(followed.follower.WaitingFor(), Waiting::Nothing);
+}
+
+// Rovalt.exe appears while a modal window is open; the user then picks another track, which
+// moves the watch before the waiting change was looked at.
+TEST(FileFollowerTest, AChangeWaitingWhenTheNameChangesIsKept) {
+    FollowedGame followed;
+    followed.Follow();
+    QDialog modal;
+    WhenModalShown([&](QWidget&) {
+        followed.game.AddFile("Rovalt.exe");
+        followed.watcher.Fire();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return followed.follower.WaitingFor() == Waiting::ForModalWindow; }));
+        modal.accept();
+    });
+    modal.exec();
+    followed.Follow("Tracks\\Tarnek\\Other");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !followed.log.empty(); }));
+    EXPECT_EQ(followed.log, (Log{"location check", "refresh"}));
+}
+
+// What file watching cannot see, on a network folder say, is caught when the user comes back
+// from another program; the pattern is loaded again only when it changed.
+TEST(FileFollowerTest, ComingBackRunsTheChecksAndRefreshesAChangedPattern) {
+    FollowedGame followed;
+    followed.game.AddFile("tracks/tarnek/loop-pat.png", "before");
+    followed.Follow();
+    const auto comeBack = [&] {
+        followed.log.clear();
+        emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+        emit qApp->applicationStateChanged(Qt::ApplicationActive);
+        return followed.log;
+    };
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_TRUE(followed.log.empty()) << "the start is no coming back";
+    EXPECT_EQ(comeBack(), (Log{"location check", "name check"}));
+    followed.SavePattern("after");  // unseen by the watcher
+    EXPECT_EQ(comeBack(), (Log{"location check", "name check", "refresh"}));
+    EXPECT_EQ(comeBack(), (Log{"location check", "name check"}));
+    fs::remove(followed.game.Path("tracks/tarnek/loop-pat.png"));
+    EXPECT_EQ(comeBack(), (Log{"location check", "name check", "refresh"}));
 }
 
 TEST(FileFollowerTest, AFolderThatCannotBeWatchedLeavesTheFilesUnfollowed) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include <QApplication>
 #include <QDialog>
 #include <QTest>
 
@@ -149,4 +150,20 @@ TEST_F(FollowFilesTest, ATrackWhosePatternStaysDamagedShowsTheErrorBoxOnce) {
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return Form().FileFollower().WaitingFor() == TFileFollower::Waiting::Nothing; }));
     EXPECT_EQ(errors.shown.size(), 1U);
+}
+
+// Renamed while the user works in the editor: the window shows it when the user comes back.
+TEST_F(FollowFilesTest, ARenamedGameFolderIsSeenWhenTheUserComesBack) {
+    game.AddFile("Rovalt.exe");
+    game.AddFile(kTrack);
+    Start();
+    ReplaceText(Form().Edit_Track_Name, "Tracks\\Tarnek\\Loop");
+    ASSERT_EQ(Shown(Form()),
+              "Open Track, track size locked, preview ----x----, sizes 640x400, game found");
+    fs::rename(game.Path(), game.Path() + "-renamed");
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_EQ(Shown(Form()),
+              "Create Track, track size free, preview ----x----, sizes 640x400, no game");
+    fs::rename(game.Path() + "-renamed", game.Path());
 }

@@ -183,6 +183,11 @@ void TForm1::CheckLocation() {
     Button_Test.setEnabled(state_.Location_Valid);
     platform::SetFontColour(Group_Location,
                             state_.Location_Valid ? platform::WindowTextColour() : platform::clRed);
+    // The colour's meaning, for those who do not see it.
+    Edit_Location.setAccessibleDescription(
+        Edit_Location.toolTip() +
+        (state_.Location_Valid ? QStringLiteral(". The game folder: Rovalt.exe is here.")
+                               : QStringLiteral(". No game folder: Rovalt.exe is missing.")));
 }
 
 void TForm1::Load_PNG() {

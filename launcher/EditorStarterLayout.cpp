@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <span>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "launcher/EditorStarter.h"
@@ -68,7 +69,9 @@ void Place(const ControlRow& row, QObject& hintFilter) {
         row.control.setProperty(CaptionProperty(row.control), QString::fromUtf8(row.caption));
     if (auto* label = qobject_cast<QLabel*>(&row.control))
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The window shows no hints; screen readers read them as the controls' descriptions.
     row.control.setToolTip(QString::fromUtf8(row.hint));
+    row.control.setAccessibleDescription(QString::fromUtf8(row.hint));
     row.control.installEventFilter(&hintFilter);
 }
 
@@ -177,4 +180,18 @@ void TForm1::PlaceControls() {
     // clang-format on
     for (const ControlRow& row : rows) Place(row, *this);
     ChainTabOrder(rows, *this);
+    // Each field is named by its label, for screen readers.
+    const std::pair<QLabel*, QWidget*> captioned[] = {
+        {&StaticText_Track_Name, &Edit_Track_Name},
+        {&StaticText_Track_Width, &Combo_Track_Width},
+        {&StaticText_Track_Height, &Combo_Track_Height},
+        {&StaticText_Screen_Width, &Combo_Screen_Width},
+        {&StaticText_Screen_Height, &Combo_Screen_Height},
+        {&StaticText_Editor_Scale, &Combo_Scale},
+        {&StaticText_Name, &Label_Name},
+        {&StaticText_Width, &Label_Width},
+        {&StaticText_Height, &Label_Height},
+    };
+    for (const auto& [label, field] : captioned) label->setBuddy(field);
+    Edit_Location.setAccessibleName(Group_Location.title());
 }

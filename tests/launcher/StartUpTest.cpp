@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QApplication>
 #include <QHelpEvent>
 #include <QTest>
@@ -254,4 +255,57 @@ TEST_F(StartUpTest, HintsAreStoredButNotShown) {
         QApplication::sendEvent(control, &help);
         EXPECT_FALSE(QToolTip::isVisible());
     }
+}
+
+// What a screen reader says of the controls: each field by the label tied to it, each control's
+// hint as its description, and the location's state in words as well as in colour.
+TEST_F(StartUpTest, ScreenReadersReadLabelsHintsAndTheLocationsState) {
+    TForm1& form = Start();
+    const auto accessible = [](QWidget& control) {
+        return QAccessible::queryAccessibleInterface(&control);
+    };
+    // The labels that name the control, as screen readers ask for them: its own, then its group.
+    const auto labels = [&](QWidget& control) {
+        QStringList texts;
+        for (const auto& [label, relation] : accessible(control)->relations(QAccessible::Label))
+            texts << label->text(QAccessible::Name);
+        return texts.join(',');
+    };
+    const struct {
+        QWidget& control;
+        const char* label;
+        const char* description;
+    } cases[] = {
+        {form.Edit_Track_Name, "Name:,Track Properties",
+         "Insert here the Track Name (usually tracks\\Author\\AuthorTag_trackname) - the filetype "
+         "will be automaticly cutted"},
+        {form.Combo_Track_Width, "Width:,Track Properties",
+         "Choose the Track Width by Drop Down List or by typing (default is 640)"},
+        {form.Combo_Track_Height, "Height:,Track Properties",
+         "Choose the Track Height by Drop Down List or by typing (default is 400)"},
+        {form.Combo_Screen_Width, "Width:,Editor Properties",
+         "Choose the Editor Screen Width by Drop Down List or by typing (default is 640)"},
+        {form.Combo_Screen_Height, "Height:,Editor Properties",
+         "Choose the Editor Screen Height by Drop Down List or by typing (default is 480)"},
+        {form.Combo_Scale, "Scale:,Editor Properties",
+         "Choose the Track Scale Factor by Drop Down List or by typing (default is 1.0)"},
+        {form.Label_Width, "Width:,Track Preview", "Track Width"},
+        {form.Button_Create, "Control Options", "Creates / Opens the choosed track"},
+        {form.CheckBox_Fullscreen, "Editor Properties",
+         "Check this field if you want to set the editors window mode to fullscreen"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.description);
+        EXPECT_EQ(labels(c.control), c.label);
+        EXPECT_EQ(accessible(c.control)->text(QAccessible::Description), c.description);
+    }
+
+    const QString location = "Current direction (should be setted to your Rovalt folder)";
+    EXPECT_EQ(accessible(form.Edit_Location)->text(QAccessible::Name), "Rovalt Location");
+    EXPECT_EQ(accessible(form.Edit_Location)->text(QAccessible::Description),
+              location + ". No game folder: Rovalt.exe is missing.");
+    game.AddFile("Rovalt.exe");
+    form.Set_Location();
+    EXPECT_EQ(accessible(form.Edit_Location)->text(QAccessible::Description),
+              location + ". The game folder: Rovalt.exe is here.");
 }

@@ -55,7 +55,7 @@ void ShowImage(const PreviewControls& c, TPNGImage& image, const std::string& pa
     view.SetStretch(true);
     image.LoadFromFile(path);
 
-    platform::Bitmap& bitmap = view.PictureBitmap();
+    platform::ViewBitmap& bitmap = view.PictureBitmap();
     bitmap.SetPixelFormat(image.GetPixelFormat());
     bitmap.SetHeight(image.Height());
     bitmap.SetWidth(image.Width());

@@ -106,6 +106,7 @@ public:
     Color PixelColor(int x, int y) const;
     // The palette index of an indexed pixel.
     uint8_t PixelIndexAt(int x, int y) const { return PixelIndex(ScanLine(y), x); }
+    void SetPixelIndex(int x, int y, uint8_t index) { WritePixelIndex(ScanLine(y), x, index); }
     void SetPixelColor(int x, int y, Color color);
 
     // Fills the rectangle [left, right) x [top, bottom), clipped to the bitmap.

@@ -2,18 +2,18 @@
 
 #include <string>
 
-#include "platform/core/Bitmap.h"
+#include "platform/gui/ImageViewBitmap.h"
 
 namespace platform {
 
-// Drawing into a Bitmap: rectangles with a one-pixel black pen and a white brush, text in the
-// default font, and other bitmaps.
+// Drawing into an image view's bitmap: rectangles with a one-pixel black pen and a white brush,
+// text in the default font, and other bitmaps.
 class Canvas {
 public:
     // The default font's size in points.
     static constexpr int kFontSize = 8;
 
-    explicit Canvas(Bitmap& target) : target_(target) {}
+    explicit Canvas(ViewBitmap& target) : target_(target) {}
 
     int FontSize() const { return kFontSize; }
 
@@ -24,7 +24,7 @@ public:
     void Draw(int x, int y, const Bitmap& graphic) { target_.Draw(x, y, graphic); }
 
 private:
-    Bitmap& target_;
+    ViewBitmap& target_;
 };
 
 }  // namespace platform

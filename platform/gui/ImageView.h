@@ -1,12 +1,13 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include <QImage>
 #include <QWidget>
 
-#include "platform/core/Bitmap.h"
 #include "platform/gui/Canvas.h"
+#include "platform/gui/ImageViewBitmap.h"
 
 namespace platform {
 
@@ -41,9 +42,10 @@ public:
 
     bool HasPicture() const { return bitmap_ != nullptr; }
     // The picture's bitmap; an empty one is made when the view holds none.
-    Bitmap& PictureBitmap();
+    ViewBitmap& PictureBitmap();
     // A canvas on the picture's bitmap; a white one of the view's size is made when the view
-    // holds none.
+    // holds none. From then on the bitmap keeps only the pixels that the view can show at its
+    // present size, scaled at any screen's pixel ratio or unscaled up to its largest size.
     Canvas GetCanvas();
     void SetPicture(const Bitmap& bitmap);
 
@@ -52,12 +54,16 @@ protected:
 
 private:
     int Limited(int value, int low, int high) const;
-    // Anyone handed the bitmap may change it: the next paint converts it again.
+    // Anyone handed the bitmap may change it: the next paint samples it again.
     void Touch();
+    bool Indexed() const { return bitmap_->GetPixelFormat() != PixelFormat::pf24bit; }
+    std::vector<int> ShownPositions(int count, int length, int largest, Qt::Orientation axis) const;
+    // The picture as painted now: at device pixels when stretched, else its visible part.
+    QImage Shown(double ratio) const;
 
     bool stretch_ = false;
     SizeLimits limits_;
-    std::unique_ptr<Bitmap> bitmap_;
+    std::unique_ptr<ViewBitmap> bitmap_;
     QImage shown_;
     bool stale_ = true;
 };

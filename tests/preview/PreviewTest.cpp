@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QScreen>
 #include <QWidget>
 
 #include "platform/core/Exception.h"
+#include "platform/gui/BitmapImage.h"
 #include "png/PNGImage.h"
 #include "preview/TrackPreview.h"
 #include "tests/support/GameFolder.h"
@@ -114,7 +120,7 @@ TEST_F(PreviewTest, PlaceholderIsAnOutlinedWhiteBoxWithNoImage) {
     EXPECT_EQ(ViewGeometry(), QRect(8, 40, 320, 200));
     EXPECT_EQ(Labels(), QStringList({"----", "----", "----"}));
 
-    const platform::Bitmap& bitmap = image_.PictureBitmap();
+    const platform::ViewBitmap& bitmap = image_.PictureBitmap();
     ASSERT_EQ(bitmap.Width(), 320);
     ASSERT_EQ(bitmap.Height(), 200);
     for (int x = 0; x <= 318; ++x) {
@@ -150,7 +156,7 @@ TEST_F(PreviewTest, PlaceholderOverABigImageLeavesItsLastColumnAndRow) {
     AddPattern("big", FlatRgbPng(640, 400, kRed));
     Refresh("big");
     Refresh("Unnamed");
-    const platform::Bitmap& bitmap = image_.PictureBitmap();
+    const platform::ViewBitmap& bitmap = image_.PictureBitmap();
     EXPECT_EQ(bitmap.Width(), 640);  // drawn onto the image's bitmap, shown unscaled
     EXPECT_EQ(bitmap.PixelColor(318, 198), kBlack);
     EXPECT_EQ(bitmap.PixelColor(319, 100), kRed);
@@ -215,7 +221,7 @@ TEST_F(PreviewTest, TheTransparentColourLeavesThePreviousPixels) {
     const Bytes raw = Concat({row, row, row});
     AddPattern("over", SimplePng(Ihdr(3, 3, 8, 2), raw, Chunk("tRNS", {0, 0, 0, 0, 0, 255})));
     Refresh("over");
-    const platform::Bitmap& bitmap = image_.PictureBitmap();
+    const platform::ViewBitmap& bitmap = image_.PictureBitmap();
     EXPECT_EQ(bitmap.PixelColor(0, 0), kRed);    // the previous image
     EXPECT_EQ(bitmap.PixelColor(0, 2), kWhite);  // where the bitmap grew
     EXPECT_EQ(bitmap.PixelColor(1, 1), RGB(0, 255, 0));
@@ -254,6 +260,88 @@ TEST_F(PreviewTest, ZeroSizesFailAsFloatingPointErrorsOrGiveAnEmptyView) {
     EXPECT_EQ(ViewGeometry(), QRect(168, 40, 0, 200));
     EXPECT_EQ(Labels(), QStringList({"noWidth-pat.png", "0", "300"}));
     EXPECT_EQ(SizeBoxes(), QStringList({"0", "300", "0", "300"}));
+}
+
+// Noise, so that a pixel taken from the wrong column or row shows.
+uint8_t Noise(int x, int y, int channel) {
+    return static_cast<uint8_t>((x * 7919 + y * 104729 + channel * 31) * 2654435761U >> 24);
+}
+
+// Raw scanlines, filter type None, of an image with samples bytes a pixel.
+Bytes NoisyRows(int width, int height, int samples, int levels = 256) {
+    Bytes raw;
+    for (int y = 0; y < height; ++y) {
+        raw.push_back(0);
+        for (int x = 0; x < width; ++x)
+            for (int s = 0; s < samples; ++s) raw.push_back(Noise(x, y, s) % levels);
+    }
+    return raw;
+}
+
+// What the view painted while it kept the whole bitmap: the image drawn over a new white bitmap
+// of its format, made a QImage and scaled by Qt's painter without smoothing.
+QImage PaintedWhole(const std::string& file, QSize size, double ratio) {
+    TPNGImage image;
+    image.LoadFromFile(file);
+    platform::Bitmap whole;
+    whole.SetPixelFormat(image.GetPixelFormat());
+    whole.SetSize(image.Width(), image.Height());
+    if (image.GetPixelFormat() == platform::PixelFormat::pf8bit)
+        whole.SetPalette(image.GetPalette());
+    whole.Draw(0, 0, image);
+
+    QImage painted(size * ratio, QImage::Format_RGB32);
+    painted.setDevicePixelRatio(ratio);
+    QPainter painter(&painted);
+    painter.drawImage(QRect(QPoint(), size), platform::ToQImage(whole));
+    return painted;
+}
+
+QImage Painted(QWidget& view) {
+    return view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+void MoveTo(QWidget& window, QScreen* screen) {
+    window.setScreen(screen);
+    window.move(screen->geometry().topLeft());
+    QCoreApplication::processEvents();
+}
+
+TEST_F(PreviewTest, PaintsThePixelsThatScalingTheWholeBitmapShowsAtEitherScreensRatio) {
+    QList<QScreen*> screens = QGuiApplication::screens();
+    std::ranges::sort(screens, {}, &QScreen::devicePixelRatio);
+    ASSERT_EQ(screens.size(), 2);
+    ASSERT_EQ(screens[0]->devicePixelRatio(), 1.0);
+    ASSERT_EQ(screens[1]->devicePixelRatio(), 2.0);
+    Bytes palette;
+    for (int i = 0; i < 256; ++i)
+        palette.insert(palette.end(), {Noise(i, 0, 0), Noise(i, 1, 1), 0});
+    const struct {
+        const char* track;
+        Bytes png;
+    } cases[] = {
+        {"shrunk", SimplePng(Ihdr(1003, 517, 8, 2), NoisyRows(1003, 517, 3))},
+        {"unshrunk", SimplePng(Ihdr(151, 77, 8, 2), NoisyRows(151, 77, 3))},
+        {"palette",
+         SimplePng(Ihdr(641, 479, 8, 3), NoisyRows(641, 479, 1), Chunk("PLTE", palette))},
+        // Every fourth grey level is the transparent colour: the new bitmap's white shows there.
+        {"transparent",
+         SimplePng(Ihdr(333, 250, 8, 0), NoisyRows(333, 250, 1, 4), Chunk("tRNS", {0, 2}))},
+    };
+    group_.show();
+    for (const auto& c : cases) {
+        AddPattern(c.track, c.png);
+        const std::string file = folder_.Path() + "/" + c.track + "-pat.png";
+        for (QScreen* screen : screens) {
+            SCOPED_TRACE(c.track + (" at " + std::to_string(screen->devicePixelRatio())));
+            MoveTo(group_, screens[0]);
+            image_.SetPicture(platform::Bitmap());  // each case on a new bitmap
+            Refresh(c.track);
+            MoveTo(group_, screen);  // moved after the refresh: the view samples again
+            const QImage expected = PaintedWhole(file, image_.size(), screen->devicePixelRatio());
+            EXPECT_EQ(Painted(image_), expected);
+        }
+    }
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // How long the launcher takes from its start until its main window is mapped, against a Qt
-// program that shows one label. The two start in turns, so that both meet the same machine
-// load; the medians and their ratio are printed, for the time that passed and for the processor
-// time the program used, which other load disturbs less. Needs an X server without a window
-// manager:
+// program that shows one label: started in a game folder, and as a first start from a home
+// folder with ten Wine prefixes, where it looks for the game. The three start in turns, so that
+// all meet the same machine load; the medians and their ratios are printed, for the time that
+// passed and for the processor time the program used, which other load disturbs less. Needs an
+// X server without a window manager:
 //   xvfb-run -a -s "-screen 0 1024x768x24" startup_bench [RUNS]
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -36,9 +37,34 @@ struct Program {
     std::string name;
     const char* path;
     std::string title;  // of its main window
+    std::string home;   // for a first start from the home folder; else the demo game's folder
     std::vector<double> milliseconds;
     std::vector<double> cpuMilliseconds;
 };
+
+void Touch(const fs::path& file) {
+    fs::create_directories(file.parent_path());
+    std::ofstream{file};
+}
+
+// A home folder as a Wine user's is: ten prefixes the way Wine makes them, thousands of files in
+// Windows' own folders and a few programs, one of them the game. Nothing is remembered there, so
+// the program looks for the game.
+void MakeHomeWithPrefixes(const fs::path& home) {
+    for (int prefix = 0; prefix < 10; ++prefix) {
+        const fs::path driveC = home / (".wine-" + std::to_string(prefix)) / "drive_c";
+        for (int file = 0; file < 3000; ++file)
+            Touch(driveC / "windows" / "system32" / ("lib" + std::to_string(file) + ".dll"));
+        for (const char* folder : {"users/Public/Desktop", "users/ann/Documents", "ProgramData"})
+            fs::create_directories(driveC / folder);
+        for (const char* programs : {"Program Files", "Program Files (x86)"})
+            for (const char* program :
+                 {"Common Files/System", "Common Files/Microsoft Shared", "Internet Explorer",
+                  "Windows Media Player", "Windows NT/Accessories", "Tarnek/Tools"})
+                Touch(driveC / programs / program / "program.exe");
+        if (prefix == 7) Touch(driveC / "Games" / "Rovalt" / "Rovalt.exe");
+    }
+}
 
 // Without a window manager, top-level windows are children of the root window, so their map
 // notifications come to whoever listens to the root's substructure.
@@ -108,7 +134,8 @@ double CpuMilliseconds(pid_t process) {
     return total;
 }
 
-// Starts the program in the demo game folder and times it until its main window is mapped.
+// Starts the program in the demo game folder, or in its home folder for a first start, and times
+// it until its main window is mapped.
 void TimeStartUp(Program& program, MapWatch& watch) {
     watch.Forget();
     const auto start = Clock::now();
@@ -116,8 +143,12 @@ void TimeStartUp(Program& program, MapWatch& watch) {
     if (child < 0) throw std::runtime_error("cannot start " + program.name);
     if (child == 0) {
         const int null = open("/dev/null", O_WRONLY);
-        if (chdir(ROVALT_GAME_FOLDER) == 0 && dup2(null, STDOUT_FILENO) >= 0 &&
-            dup2(null, STDERR_FILENO) >= 0)
+        const char* folder = ROVALT_GAME_FOLDER;
+        if (!program.home.empty()) {
+            folder = program.home.c_str();
+            setenv("HOME", folder, 1);
+        }
+        if (chdir(folder) == 0 && dup2(null, STDOUT_FILENO) >= 0 && dup2(null, STDERR_FILENO) >= 0)
             execl(program.path, program.path, nullptr);
         _exit(127);
     }
@@ -141,18 +172,25 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "usage: startup_bench [RUNS]\n");
         return 2;
     }
+    const TemporaryFolder home("startup-bench-home-");
+    const std::string title = "Rovalt Editor Starter (by Tarnek)";
     std::vector<Program> programs = {
-        {"EditorStarter", ROVALT_EDITOR_STARTER, "Rovalt Editor Starter (by Tarnek)", {}, {}},
-        {"one label", ROVALT_ONE_LABEL, "One label", {}, {}},
+        {"EditorStarter", ROVALT_EDITOR_STARTER, title, {}, {}, {}},
+        {"one label", ROVALT_ONE_LABEL, "One label", {}, {}, {}},
+        {"first start", ROVALT_EDITOR_STARTER, title, home.Path().string(), {}, {}},
     };
     try {
+        MakeHomeWithPrefixes(home.Path());
         // The programs keep their settings in a folder of their own, never in the user's.
         const TemporaryFolder config("startup-bench-");
         setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
         setenv("QT_QPA_PLATFORM", "xcb", 1);
         MapWatch watch;
         for (int run = 0; run < runs; ++run)
-            for (Program& program : programs) TimeStartUp(program, watch);
+            for (Program& program : programs) {
+                fs::remove_all(config.Path() / "rovalt-editor-starter");  // a first start each time
+                TimeStartUp(program, watch);
+            }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "startup_bench: %s\n", error.what());
         return 1;
@@ -166,8 +204,12 @@ int main(int argc, char* argv[]) {
                     program.name.c_str(), Median(program.milliseconds), *fastest, *slowest,
                     Median(program.cpuMilliseconds));
     }
-    std::printf("ratio          %6.2f                              processor %6.2f\n",
-                Median(programs[0].milliseconds) / Median(programs[1].milliseconds),
-                Median(programs[0].cpuMilliseconds) / Median(programs[1].cpuMilliseconds));
+    const auto ratio = [&](const char* label, const Program& program) {
+        std::printf("%-14s %6.2f                              processor %6.2f\n", label,
+                    Median(program.milliseconds) / Median(programs[1].milliseconds),
+                    Median(program.cpuMilliseconds) / Median(programs[1].cpuMilliseconds));
+    };
+    ratio("ratio", programs[0]);
+    ratio("ratio, first", programs[2]);
     return 0;
 }

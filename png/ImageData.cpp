@@ -131,8 +131,9 @@ struct ScanlineDecoder {
     void FilterBytesOnly(uint64_t scanlines) {
         std::vector<uint8_t> filters(static_cast<size_t>(std::min<uint64_t>(scanlines, 65536)));
         while (scanlines != 0) {
-            const size_t got = stream.ReadBytewise(
-                filters.data(), static_cast<size_t>(std::min<uint64_t>(scanlines, filters.size())));
+            const size_t got = stream.ReadPieces(
+                filters.data(), 1,
+                static_cast<size_t>(std::min<uint64_t>(scanlines, filters.size())));
             if (got == 0) {
                 complete = false;
                 return;

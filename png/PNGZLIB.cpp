@@ -1,3 +1,29 @@
+// How the decompression stream reads.
+//
+// Every read delivers, comes up short and raises exactly where a plain stream would that
+// inflates only what each read asks for, into the caller's buffer, with an input buffer of
+// 65536 bytes filled from the source in blocks counted from the source's start: it refills when
+// zlib has used up its block, at the start of a read or when zlib asks for input with room left.
+// So a read
+// - delivers all it asks for, unless the source has no more bytes, the compressed stream has
+//   ended or it asks for a preset dictionary (which PNG does not allow); a read that starts
+//   when zlib has used up the source's last byte delivers nothing, though zlib may hold more;
+// - raises EZDecompressionError with zlib's text when zlib fails before the read's last byte,
+//   or past it, in what zlib does with the input it holds before it needs room to write.
+// The stream test holds this, read for read, against such a plain stream.
+//
+// Reads of 1024 bytes or more inflate straight into the caller's buffer. Smaller ones are served
+// from a block of up to 64 KiB inflated ahead, which gives zlib input only before its first
+// byte: it stops where zlib asks for input. And the last byte of every input block is held back
+// until zlib asks for it. Within a block, then, zlib has the same input wherever a read ends, and
+// the read that ends at the block's end goes on past it as the plain one would. A failure met
+// inflating ahead raises in the read that needs a byte beyond it; whether the read that ends
+// right at it raises is answered by inflating up to there again from zlib's state kept when the
+// block began.
+//
+// Memory: the input buffer (64 KiB, only for a source that is not a memory stream); from the
+// first small read on, the block inflated ahead (64 KiB) and the kept copy of zlib's state
+// (about 40 KiB: its window and its tables).
 #include "png/PNGZLIB.h"
 
 #include <algorithm>
@@ -26,230 +52,197 @@ TCustomZStream::TCustomZStream(platform::Stream& source)
 }
 
 TZDecompressionStream::TZDecompressionStream(platform::Stream& source)
-    : TCustomZStream(source),
-      memorySource_(dynamic_cast<platform::MemoryStream*>(&source)),
-      startPosition_(sourcePosition_) {
+    : TCustomZStream(source), memorySource_(dynamic_cast<platform::MemoryStream*>(&source)) {
     Check(inflateInit(&zstream_));
 }
 
 TZDecompressionStream::~TZDecompressionStream() {
-    if (hasKept_) inflateEnd(&kept_);
+    if (ahead_.start.kept) inflateEnd(&ahead_.start.zstream);
     inflateEnd(&zstream_);
 }
 
 void TZDecompressionStream::Restart() {
     Check(inflateReset(&zstream_));
     zstream_.avail_in = 0;
+    held_ = false;
     source_.SetPosition(0);
     sourcePosition_ = 0;
-    startPosition_ = 0;
     delivered_ = 0;
-    readSinceStart_ = false;
-    aheadPosition_ = aheadEnd_ = 0;
-    lastByteHeld_ = false;
-    lastByteWantedAt_.reset();
-    failure_ = Z_OK;
-    readEndingAtFailureRaises_.reset();
-    if (hasKept_) inflateEnd(&kept_);
-    hasKept_ = false;
+    ahead_.position = ahead_.end = 0;
+    ahead_.failure = Z_OK;
+    ahead_.readEndingAtFailureRaises.reset();
 }
 
 void TZDecompressionStream::FollowSource() {
     if (source_.Position() != sourcePosition_) source_.SetPosition(sourcePosition_);
     // Input taken in place may have moved if the source was written to since.
-    if (memorySource_ != nullptr && zstream_.avail_in != 0)
+    if (memorySource_ != nullptr && zstream_.avail_in + (held_ ? 1 : 0) != 0)
         zstream_.next_in =
             const_cast<uint8_t*>(memorySource_->Memory()) +
-            (static_cast<size_t>(sourcePosition_) - zstream_.avail_in - (lastByteHeld_ ? 1 : 0));
+            (static_cast<size_t>(sourcePosition_) - zstream_.avail_in - (held_ ? 1 : 0));
 }
 
-bool TZDecompressionStream::Refill() {
+bool TZDecompressionStream::Refill(size_t most) {
     size_t got = 0;
     if (memorySource_ != nullptr) {
-        // The same 65536-byte step, taken in place: the source's bytes are already in memory.
+        // The same step, taken in place: the source's bytes are already in memory.
         const size_t length = memorySource_->Length();
         const size_t position = static_cast<size_t>(sourcePosition_);
-        got = position < length ? std::min(kBufferSize, length - position) : 0;
+        got = position < length ? std::min(most, length - position) : 0;
         zstream_.next_in = const_cast<uint8_t*>(memorySource_->Memory()) + position;
         memorySource_->Seek(static_cast<int64_t>(got), platform::SeekOrigin::Current);
     } else {
         if (!buffer_)
             buffer_.reset(new uint8_t[kBufferSize]);  // only a source not in memory needs it
-        got = source_.Read(buffer_.get(), kBufferSize);
+        got = source_.Read(buffer_.get(), most);
         zstream_.next_in = buffer_.get();
     }
     sourcePosition_ += static_cast<int64_t>(got);
-    lastByteHeld_ = watchLastByte_ && got != 0 && sourcePosition_ == source_.Size();
-    zstream_.avail_in = static_cast<uInt>(got - (lastByteHeld_ ? 1 : 0));
-    return zstream_.avail_in != 0;
+    held_ = got > 1;
+    zstream_.avail_in = static_cast<uInt>(got - (held_ ? 1 : 0));
+    return got != 0;
 }
 
-size_t TZDecompressionStream::OfferLastByte(uint8_t* out, size_t room, int& code) {
-    code = Z_OK;
+bool TZDecompressionStream::GiveInput() {
+    if (!held_) return Refill();
+    held_ = false;
+    zstream_.avail_in = 1;  // it follows the input zlib has taken
+    return true;
+}
+
+size_t TZDecompressionStream::Inflate(uint8_t* out, size_t count, bool stopAtInput, int& code) {
     size_t done = 0;
-    if (room != 0) {  // on without input as far as zlib can
-        zstream_.next_out = out;
-        zstream_.avail_out = static_cast<uInt>(std::min<size_t>(room, UINT_MAX));
-        code = inflate(&zstream_, Z_NO_FLUSH);
-        done = room - zstream_.avail_out;
-        if (code == Z_BUF_ERROR) code = Z_OK;  // no progress without input
-        if (code != Z_OK) return done;
-    }
-    // Without room zlib takes the byte only while it decodes, as the look past a read's last
-    // byte does.
-    const uint64_t at = zstream_.total_out;
-    zstream_.avail_in = 1;
-    lastByteHeld_ = false;
-    zstream_.next_out = out + done;
-    zstream_.avail_out = 0;
-    code = inflate(&zstream_, Z_NO_FLUSH);
-    if (code == Z_BUF_ERROR) code = Z_OK;
-    if (zstream_.avail_in == 0 || code != Z_OK) {
-        lastByteWantedAt_ = at;
-        if (code == Z_OK && done < room) {  // on with room, as the call that took it would go
-            zstream_.next_out = out + done;
-            zstream_.avail_out = static_cast<uInt>(std::min<size_t>(room - done, UINT_MAX));
-            code = inflate(&zstream_, Z_NO_FLUSH);
-            done = room - zstream_.avail_out;
-            if (code == Z_BUF_ERROR) code = Z_OK;
-        }
-    } else if (done < room) {
-        // It copies the byte out of a stored block: the read that delivers it takes it.
-        lastByteWantedAt_ = at + 1;
-    } else {  // it waits for room: held back again
-        zstream_.avail_in = 0;
-        lastByteHeld_ = true;
-    }
-    return done;
-}
-
-size_t TZDecompressionStream::Inflate(uint8_t* out, size_t count, int& code) {
-    code = Z_OK;
-    size_t delivered = 0;
-    while (delivered < count) {
-        if (zstream_.avail_in == 0 && lastByteHeld_) {
-            delivered += OfferLastByte(out + delivered, count - delivered, code);
-            if (code != Z_OK) break;
-            continue;
-        }
-        if (zstream_.avail_in == 0 && !Refill()) break;  // the compressed data has run out
-        const size_t ask = std::min<size_t>(count - delivered, UINT_MAX);
-        zstream_.next_out = out + delivered;
+    for (;;) {
+        const size_t ask = std::min<size_t>(count - done, UINT_MAX);
+        zstream_.next_out = out + done;
         zstream_.avail_out = static_cast<uInt>(ask);
         code = inflate(&zstream_, Z_NO_FLUSH);
-        delivered += ask - zstream_.avail_out;
-        // No further call could make progress: the stream is complete, it wants a dictionary
-        // that PNG never supplies, or it failed.
-        if (code == Z_STREAM_END || code == Z_NEED_DICT || code < 0) return delivered;
+        done += ask - zstream_.avail_out;
+        if (code == Z_BUF_ERROR) code = Z_OK;  // no progress without input
+        // Complete, wanting a dictionary that PNG never supplies, failed, or full.
+        if (code != Z_OK || done == count) return done;
+        // Stopped with room left: zlib asks for input.
+        if (zstream_.avail_out != 0 && ((stopAtInput && done != 0) || !GiveInput())) return done;
     }
-    // zlib's look past the last byte delivered may want the held byte, as it would have taken
-    // it in this very call.
-    if (delivered == count && code == Z_OK && lastByteHeld_ && zstream_.avail_in == 0)
-        OfferLastByte(out + delivered, 0, code);
-    return delivered;
+}
+
+int TZDecompressionStream::LookAhead() {
+    if (zstream_.avail_in == 0) {
+        if (!held_) return Z_OK;
+        held_ = false;
+        zstream_.avail_in = 1;
+    }
+    uint8_t none = 0;
+    zstream_.next_out = &none;
+    zstream_.avail_out = 0;
+    const int code = inflate(&zstream_, Z_NO_FLUSH);
+    return code == Z_BUF_ERROR ? Z_OK : code;
 }
 
 void TZDecompressionStream::KeepState() {
-    if (hasKept_) {
-        if (zstream_.total_out - keptOutput_ < kKeepStateEvery) return;
-        inflateEnd(&kept_);
-        hasKept_ = false;
-    }
-    Check(inflateCopy(&kept_, &zstream_));
-    hasKept_ = true;
-    keptOutput_ = zstream_.total_out;
-    keptInput_ = sourcePosition_ - zstream_.avail_in - (lastByteHeld_ ? 1 : 0);
+    KeptState& kept = ahead_.start;
+    if (kept.kept) inflateEnd(&kept.zstream);
+    kept.kept = false;
+    Check(inflateCopy(&kept.zstream, &zstream_));
+    kept.kept = true;
+    kept.output = delivered_;
+    kept.held = held_;
+    kept.inputLeft = zstream_.avail_in + (held_ ? 1 : 0);
+    kept.input = sourcePosition_ - static_cast<int64_t>(kept.inputLeft);
 }
 
 void TZDecompressionStream::InflateAhead() {
-    if (!ahead_) ahead_ = std::make_unique<uint8_t[]>(kAheadBytes);
+    if (!ahead_.bytes) ahead_.bytes = std::make_unique<uint8_t[]>(kAheadBytes);
     KeepState();
     int code = Z_OK;
-    aheadPosition_ = 0;
-    aheadEnd_ = Inflate(ahead_.get(), kAheadBytes, code);
-    if (code < 0) failure_ = code;
+    ahead_.position = 0;
+    ahead_.end = Inflate(ahead_.bytes.get(), kAheadBytes, true, code);
+    if (code < 0) ahead_.failure = code;
 }
 
 size_t TZDecompressionStream::TakeAhead(uint8_t* out, size_t count) {
-    const size_t step = std::min(count, aheadEnd_ - aheadPosition_);
-    if (step != 0) std::memcpy(out, ahead_.get() + aheadPosition_, step);
-    aheadPosition_ += step;
+    const size_t step = std::min(count, ahead_.end - ahead_.position);
+    if (step != 0) std::memcpy(out, ahead_.bytes.get() + ahead_.position, step);
+    ahead_.position += step;
     delivered_ += step;
     return step;
 }
 
-uint64_t TZDecompressionStream::UsedUpFrom() const {
-    if (!lastByteWantedAt_) return UINT64_MAX;
-    return readSinceStart_ ? *lastByteWantedAt_ : std::max<uint64_t>(*lastByteWantedAt_, 1);
-}
-
 bool TZDecompressionStream::ReadEndingAtFailureRaises() {
-    if (!readEndingAtFailureRaises_) {
-        uint64_t left = delivered_ + (aheadEnd_ - aheadPosition_) - keptOutput_;
-        source_.SetPosition(keptInput_);
+    if (!ahead_.readEndingAtFailureRaises) {
+        KeptState& kept = ahead_.start;
+        source_.SetPosition(kept.input);
         TZDecompressionStream replay(source_);
-        replay.watchLastByte_ = false;  // inflating as reads did before ahead
         inflateEnd(&replay.zstream_);
-        Check(inflateCopy(&replay.zstream_, &kept_));
-        replay.zstream_.avail_in = 0;
-        std::vector<uint8_t> scratch(kAheadBytes);
+        Check(inflateCopy(&replay.zstream_, &kept.zstream));
+        replay.Refill(kept.inputLeft);  // the rest of the block zlib was in
+        replay.held_ = kept.held;
+        replay.zstream_.avail_in = static_cast<uInt>(kept.inputLeft - (kept.held ? 1 : 0));
+        std::vector<uint8_t> scratch(ahead_.end);
         int code = Z_OK;
-        while (left != 0 && code >= 0) {
-            const size_t step = static_cast<size_t>(std::min<uint64_t>(left, kAheadBytes));
-            const size_t got = replay.Inflate(scratch.data(), step, code);
-            if (got == 0) break;
-            left -= got;
-        }
-        readEndingAtFailureRaises_ = code < 0;
+        replay.Inflate(scratch.data(), scratch.size(), true, code);
+        if (code == Z_OK) code = replay.LookAhead();
+        ahead_.readEndingAtFailureRaises = code < 0;
         source_.SetPosition(sourcePosition_);
     }
-    return *readEndingAtFailureRaises_;
+    return *ahead_.readEndingAtFailureRaises;
+}
+
+void TZDecompressionStream::EndAtAheadEnd() {
+    if (ahead_.failure == Z_OK) {
+        const int code = LookAhead();
+        if (code >= 0) return;
+        ahead_.failure = code;
+        ahead_.readEndingAtFailureRaises = true;
+    }
+    if (ReadEndingAtFailureRaises()) throw EZDecompressionError(zError(ahead_.failure));
+}
+
+size_t TZDecompressionStream::InflateDirect(uint8_t* out, size_t count) {
+    int code = Z_OK;
+    const size_t got = Inflate(out, count, false, code);
+    delivered_ += got;
+    if (code == Z_OK && got == count) code = LookAhead();
+    Check(code);
+    return got;
+}
+
+size_t TZDecompressionStream::ReadOnce(uint8_t* out, size_t count) {
+    size_t done = TakeAhead(out, count);
+    while (done < count) {
+        Check(ahead_.failure);
+        if (count - done >= kDirectReadBytes) return done + InflateDirect(out + done, count - done);
+        InflateAhead();
+        const size_t got = TakeAhead(out + done, count - done);
+        if (got == 0) {  // no more can come
+            Check(ahead_.failure);
+            return done;
+        }
+        done += got;
+    }
+    if (ahead_.position == ahead_.end) EndAtAheadEnd();
+    return done;
 }
 
 size_t TZDecompressionStream::Read(void* buffer, size_t count) {
     if (count == 0) return 0;
     FollowSource();
-    if (delivered_ >= UsedUpFrom()) return 0;
-    readSinceStart_ = true;
-    auto* out = static_cast<uint8_t*>(buffer);
-    size_t done = TakeAhead(out, count);
-    if (done < count && failure_ == Z_OK) {
-        if (count - done >= kDirectReadBytes) {
-            int code = Z_OK;
-            const size_t got = Inflate(out + done, count - done, code);
-            delivered_ += got;
-            done += got;
-            if (code < 0) throw EZDecompressionError(zError(code));
-        } else {
-            InflateAhead();
-            done += TakeAhead(out + done, count - done);
-        }
-    }
-    // A failure found ahead raises in the read that needs a byte beyond it, and in the one
-    // that ends right where it lies when inflating only that far runs into it.
-    if (failure_ != Z_OK && aheadPosition_ == aheadEnd_ &&
-        (done < count || ReadEndingAtFailureRaises()))
-        throw EZDecompressionError(zError(failure_));
-    return done;
+    // Every read starts by giving zlib input when it has none.
+    if (zstream_.avail_in == 0 && !GiveInput()) return 0;
+    return ReadOnce(static_cast<uint8_t*>(buffer), count);
 }
 
-size_t TZDecompressionStream::ReadBytewise(void* buffer, size_t count) {
-    if (count == 0) return 0;
+size_t TZDecompressionStream::ReadPieces(void* buffer, size_t pieceBytes, size_t pieces) {
+    if (pieceBytes == 0 || pieces == 0) return 0;
     FollowSource();
-    if (aheadPosition_ == aheadEnd_ && failure_ == Z_OK && delivered_ < UsedUpFrom())
-        InflateAhead();
-    const uint64_t usedUpFrom = UsedUpFrom();
-    if (delivered_ >= usedUpFrom) return 0;
-    readSinceStart_ = true;
-    size_t available = static_cast<size_t>(
-        std::min<uint64_t>(aheadEnd_ - aheadPosition_, usedUpFrom - delivered_));
-    if (failure_ != Z_OK && count >= aheadEnd_ - aheadPosition_ &&
-        available == aheadEnd_ - aheadPosition_) {
-        // The read of the last byte before the failure may raise already.
-        if (available != 0 && ReadEndingAtFailureRaises()) --available;
-        if (available == 0) throw EZDecompressionError(zError(failure_));
-    }
-    return TakeAhead(static_cast<uint8_t*>(buffer), std::min(count, available));
+    if (zstream_.avail_in == 0 && !GiveInput()) return 0;
+    auto* out = static_cast<uint8_t*>(buffer);
+    // Reads that end before the last byte inflated ahead only copy: zlib has input for each
+    // one's start, and each one's look past its end would find what the block's inflating did.
+    const size_t ahead = ahead_.end - ahead_.position;
+    const size_t inside = ahead == 0 ? 0 : std::min(pieces, (ahead - 1) / pieceBytes);
+    if (inside != 0) return TakeAhead(out, inside * pieceBytes);
+    return ReadOnce(out, pieceBytes);
 }
 
 size_t TZDecompressionStream::Write(const void*, size_t) {

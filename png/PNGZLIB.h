@@ -36,15 +36,9 @@ protected:
     std::unique_ptr<uint8_t[]> buffer_;  // the input buffer, made when first filled
 };
 
-// Inflates a zlib stream read from the source. Reads deliver fewer bytes than asked only when
-// no more can come: the source is exhausted, the compressed stream has ended (input after its
-// end is ignored), or it asks for a preset dictionary, which PNG does not allow.
-//
-// Small reads are served from output inflated ahead in blocks, so that reading a stream in
-// many small pieces (short scanlines) costs no inflate call each. Every read still delivers
-// and raises exactly as if it had inflated only what it delivers: a failure that inflating
-// ahead ran into raises only in the read that reaches it, and a read that finds the source
-// used up delivers nothing, although zlib might still give bytes from input it already took.
+// Inflates a zlib stream read from the source, exactly as a plain stream that inflates only
+// what each read delivers, taking its input in 65536-byte blocks counted from the source's
+// start. PNGZLIB.cpp tells how small reads are served from output inflated ahead.
 class TZDecompressionStream : public TCustomZStream {
 public:
     explicit TZDecompressionStream(platform::Stream& source);
@@ -53,10 +47,11 @@ public:
     TZDecompressionStream& operator=(const TZDecompressionStream&) = delete;
 
     size_t Read(void* buffer, size_t count) override;
-    // Reads as count reads of one byte each would, one after another: delivers the bytes they
-    // would deliver before one of them raises, and raises only when the first one would. May
-    // deliver fewer bytes than asked while more can come; delivers none only when none can.
-    size_t ReadBytewise(void* buffer, size_t count);
+    // Reads as pieces reads of pieceBytes each would, one after another: delivers the bytes
+    // they would deliver, up to and with the first that comes up short, before one of them
+    // raises, and raises only when the first one would. May deliver fewer pieces than asked
+    // while more can come; delivers nothing only when the next read would.
+    size_t ReadPieces(void* buffer, size_t pieceBytes, size_t pieces);
     // Writing is not possible; it raises EZDecompressionError.
     size_t Write(const void* buffer, size_t count) override;
     // Position 0 restarts the decompression from the source's start; asking for the current
@@ -67,59 +62,60 @@ private:
     // Reads of at least this many bytes inflate straight into the caller's buffer.
     static constexpr size_t kDirectReadBytes = 1024;
     static constexpr size_t kAheadBytes = 65536;
-    static constexpr uint64_t kKeepStateEvery = uint64_t{1} << 20;
+
+    // zlib as a block inflated ahead began, with where its input stood then.
+    struct KeptState {
+        z_stream zstream{};
+        bool kept = false;
+        uint64_t output = 0;
+        int64_t input = 0;     // where zlib's next input byte lies in the source
+        size_t inputLeft = 0;  // the bytes of its input block from there on, held byte included
+        bool held = false;
+    };
+
+    // Output inflated ahead for small reads, and zlib's failure right after it.
+    struct Ahead {
+        std::unique_ptr<uint8_t[]> bytes;  // made at the first small read
+        size_t position = 0;
+        size_t end = 0;
+        int failure = Z_OK;
+        std::optional<bool> readEndingAtFailureRaises;
+        KeptState start;
+    };
 
     void Restart();
     // Moves the source back to where this stream has read it, if someone moved it.
     void FollowSource();
-    // Takes the next up to 65536 source bytes as input, holding back the source's last byte
-    // while that one is watched; false when it gives zlib none.
-    bool Refill();
-    // Inflates into out until count bytes are delivered or no more can come now; code is
-    // zlib's last answer, negative when it failed right after the bytes delivered.
-    size_t Inflate(uint8_t* out, size_t count, int& code);
-    // Lets zlib go on without input as far as room allows; then, if it wants input, notes
-    // where and gives it the source's last byte. With no room left zlib takes the byte only if
-    // it was waiting for input; otherwise the byte is held back again. Returns the bytes
-    // delivered.
-    size_t OfferLastByte(uint8_t* out, size_t room, int& code);
-    // Refills the empty ahead buffer, noting where zlib fails.
+    // Takes the next up to most source bytes as input, holding back the last.
+    bool Refill(size_t most = kBufferSize);
+    // Gives zlib the held byte, or else the next block; false when the source has no more.
+    bool GiveInput();
+    // Inflates into out until count bytes are delivered or no more can come; gives zlib input
+    // when it asks with room left, unless stopAtInput and it has delivered bytes already.
+    // code is zlib's last answer, negative when it failed right after the bytes delivered.
+    size_t Inflate(uint8_t* out, size_t count, bool stopAtInput, int& code);
+    // What the plain stream's last inflate call of a read does past the read's last byte: go
+    // on with the input it has, the held byte included. zlib's answer.
+    int LookAhead();
+    // A read's bytes beyond those inflated ahead, inflated straight into out.
+    size_t InflateDirect(uint8_t* out, size_t count);
+    // One read as the plain stream's, after the first step of every read.
+    size_t ReadOnce(uint8_t* out, size_t count);
+    // The end of a read that took the last byte inflated ahead.
+    void EndAtAheadEnd();
     void InflateAhead();
     size_t TakeAhead(uint8_t* out, size_t count);
-    // Where reads that start there or later find the source used up: from where zlib wanted
-    // the source's last byte, except for the first read, which always takes input.
-    uint64_t UsedUpFrom() const;
-    // Keeps a copy of zlib's state before inflating ahead, at most every 1 MiB of output.
     void KeepState();
-    // Whether a read that ends right where the failure lies raises: zlib may or may not run
-    // into the failure before it returns that read's last byte. Answered once, by inflating up
-    // to there again from the state kept last.
+    // Whether a read ending right where the failure lies raises: inflates up to there again
+    // from the state kept when the block began, as that read would.
     bool ReadEndingAtFailureRaises();
 
     // The source when it is a memory stream: its bytes are then inflated where they lie
     // instead of being copied into the input buffer first.
     platform::MemoryStream* memorySource_;
-    int64_t startPosition_;  // where the compressed stream starts in the source
     uint64_t delivered_ = 0;
-    bool readSinceStart_ = false;
-    std::unique_ptr<uint8_t[]> ahead_;  // made at the first small read
-    size_t aheadPosition_ = 0;
-    size_t aheadEnd_ = 0;
-    // Reads that find the source used up deliver nothing, even where zlib could still give
-    // bytes. Which reads those are depends on where zlib takes the source's last byte: it is
-    // held back until zlib wants it, and that output position noted. The replay needs none of
-    // this.
-    bool watchLastByte_ = true;
-    bool lastByteHeld_ = false;  // in the input, after what zlib was given
-    std::optional<uint64_t> lastByteWantedAt_;
-    // zlib's failure right after the bytes inflated ahead, or Z_OK.
-    int failure_ = 0;
-    std::optional<bool> readEndingAtFailureRaises_;
-    // zlib's state as a read ending at keptOutput_ left it, with its input from keptInput_ on.
-    z_stream kept_{};
-    bool hasKept_ = false;
-    uint64_t keptOutput_ = 0;
-    int64_t keptInput_ = 0;
+    bool held_ = false;  // the input block's last byte, in the input after what zlib was given
+    Ahead ahead_;
 };
 
 }  // namespace png

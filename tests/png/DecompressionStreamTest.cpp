@@ -1,9 +1,10 @@
 // The decompression stream: inflating from memory and other sources, restarting, and reads that
-// deliver and raise as if each inflated only what it delivers.
+// deliver, come up short and raise as if each inflated only what it delivers.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <random>
 #include <string>
@@ -172,45 +173,181 @@ Bytes DamagedStream(std::mt19937& random, bool longDamagedNearTheEnd = false) {
     return compressed;
 }
 
+// Reads the stream and the reference alike, each read the size next() gives, until one raises,
+// comes up short or next() gives 0; fails at the first read whose outcomes differ.
+template <class NextCount>
+::testing::AssertionResult ReadsAlike(const Bytes& compressed, bool fromMemory, NextCount next) {
+    platform::MemoryStream memory;
+    Fill(memory, compressed);
+    VectorStream other(compressed);
+    TZDecompressionStream stream(fromMemory ? static_cast<platform::Stream&>(memory) : other);
+    ReferenceInflater reference(compressed);
+    for (int read = 0;; ++read) {
+        const size_t count = next();
+        if (count == 0) return ::testing::AssertionSuccess();
+        const int64_t at = stream.Position();
+        const ReadOutcome expected = reference.Read(count);
+        const ReadOutcome actual = Outcome([&] {
+            Bytes out(count);
+            out.resize(stream.Read(out.data(), count));
+            return out;
+        });
+        if (!(actual == expected))
+            return ::testing::AssertionFailure()
+                   << "read " << read << " of " << count << " at " << at << ": " << actual
+                   << ", expected " << expected;
+        if (!expected.failure.empty() || expected.bytes.size() < count)
+            return ::testing::AssertionSuccess();
+    }
+}
+
 // Reads of mixed sizes (one byte, short rows, long rows straight into the buffer) deliver and
 // raise exactly as the reference does, read for read, from memory and from other sources.
 TEST(TZDecompressionStream, ReadsDeliverAndRaiseAsIfEachInflatedOnlyWhatItDelivers) {
     std::mt19937 random(11);
     for (int trial = 0; trial < 150; ++trial) {
         const Bytes compressed = DamagedStream(random, trial % 75 == 0);
-        platform::MemoryStream memory;
-        Fill(memory, compressed);
-        VectorStream other(compressed);
-        TZDecompressionStream stream(trial % 2 == 0 ? static_cast<platform::Stream&>(memory)
-                                                    : other);
-        ReferenceInflater reference(compressed);
-        for (int read = 0;; ++read) {
-            const size_t sizes[] = {1, 1 + random() % 40, 100 + random() % 5000};
-            const size_t count = sizes[random() % 3];
-            const ReadOutcome expected = reference.Read(count);
-            const ReadOutcome actual = Outcome([&] {
-                Bytes out(count);
-                out.resize(stream.Read(out.data(), count));
-                return out;
-            });
-            ASSERT_EQ(actual, expected) << "trial " << trial << ", read " << read;
-            if (!expected.failure.empty() || expected.bytes.size() < count) break;
+        EXPECT_TRUE(
+            ReadsAlike(compressed, trial % 2 == 0,
+                       [&] {
+                           const size_t sizes[] = {1, 1 + random() % 40, 100 + random() % 5000};
+                           return sizes[random() % 3];
+                       }))
+            << "trial " << trial;
+    }
+}
+
+constexpr size_t kBlock = TCustomZStream::kBufferSize;
+
+// Bytes that compress about as well as one in noiseOneIn of them is noise.
+Bytes MixedBytes(size_t size, unsigned noiseOneIn) {
+    std::mt19937 random(5);
+    Bytes raw(size);
+    for (size_t i = 0; i < raw.size(); ++i)
+        raw[i] = uint8_t(random() % noiseOneIn == 0 ? random() : i / 7);
+    return raw;
+}
+
+// raw as deflate blocks that end at a byte boundary, without a last block.
+Bytes FlushedBlocks(const Bytes& raw) {
+    z_stream z{};
+    deflateInit2(&z, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+    Bytes blocks(deflateBound(&z, uLong(raw.size())) + 16);
+    z.next_in = const_cast<uint8_t*>(raw.data());
+    z.avail_in = uInt(raw.size());
+    z.next_out = blocks.data();
+    z.avail_out = uInt(blocks.size());
+    deflate(&z, Z_SYNC_FLUSH);
+    blocks.resize(blocks.size() - z.avail_out);
+    deflateEnd(&z);
+    return blocks;
+}
+
+// A zlib stream of exactly length bytes: raw's blocks, then a last stored block of filler bytes
+// that brings it there, and the checksum of all.
+Bytes EndingAt(const Bytes& raw, const Bytes& blocks, size_t length) {
+    const size_t filler = length - (2 + blocks.size() + 5 + 4);
+    EXPECT_LE(filler, 65535u);
+    const Bytes fill(filler, 'f');
+    uLong check = adler32(1, raw.data(), uInt(raw.size()));
+    check = adler32(check, fill.data(), uInt(fill.size()));
+    return Concat(
+        {{0x78, 0x9C},
+         blocks,
+         {1, uint8_t(filler), uint8_t(filler >> 8), uint8_t(~filler), uint8_t(~filler >> 8)},
+         fill,
+         {uint8_t(check >> 24), uint8_t(check >> 16), uint8_t(check >> 8), uint8_t(check)}});
+}
+
+// What inflating the first input bytes gives.
+size_t OutputBefore(const Bytes& compressed, size_t input) {
+    const Bytes first(compressed.begin(), compressed.begin() + long(input));
+    ReferenceInflater reference(first);
+    size_t total = 0;
+    Bytes out(1 << 20);
+    const char* failure = nullptr;
+    while (const size_t got = reference.Read(out.data(), out.size(), failure)) total += got;
+    return total;
+}
+
+// Reads the stream up to near the input boundary in one read, then on in pieces of 1, 101 and
+// 1200 bytes, for 20000 bytes or until a read raises or comes up short, as the reference does.
+void ReadsAlikeInPieces(const Bytes& compressed, size_t boundary, bool fromMemory,
+                        const std::string& name) {
+    const size_t lead = OutputBefore(compressed, boundary - 4000);
+    for (const size_t piece : {1, 101, 1200}) {
+        size_t read = 0;
+        EXPECT_TRUE(
+            ReadsAlike(compressed, fromMemory,
+                       [&] {
+                           const size_t count = read == 0 ? lead : read < lead + 20000 ? piece : 0;
+                           read += count;
+                           return count;
+                       }))
+            << name << ", pieces of " << piece;
+    }
+}
+
+// The plain stream takes its input in 64 KiB blocks from the stream's start: where a stream ends
+// or fails near a block's end decides which read comes up short or raises. Streams cut,
+// damaged or ending within 8 bytes of a block boundary, read up to near there in one read and
+// then in pieces, with the output at the boundary below and beyond 1 MiB.
+TEST(TZDecompressionStream, ReadsAsThePlainStreamAroundInputBlockBoundaries) {
+    struct Data {
+        const char* name;
+        size_t bytes;
+        unsigned noiseOneIn;
+    };
+    for (const Data& data : {Data{"below 1 MiB", 150000, 4}, Data{"beyond 1 MiB", 1200000, 32}}) {
+        const Bytes raw = MixedBytes(data.bytes, data.noiseOneIn);
+        const Bytes compressed = Compress(raw, 6);
+        const Bytes blocks = FlushedBlocks(raw);
+        const size_t inside = (compressed.size() - 9) / kBlock * kBlock;
+        const size_t above = (compressed.size() + 19 + kBlock - 1) / kBlock * kBlock;
+        ASSERT_GE(inside, kBlock);
+        EXPECT_EQ(OutputBefore(compressed, inside) > (1u << 20), data.bytes > (1u << 20));
+        for (int offset = -8; offset <= 8; ++offset) {
+            const Bytes cut(compressed.begin(), compressed.begin() + long(inside) + offset);
+            Bytes damaged = compressed;
+            damaged[inside + size_t(offset)] ^= 0x55;
+            const Bytes ending = EndingAt(raw, blocks, above + size_t(offset));
+            Bytes wrongCheck = ending;
+            wrongCheck.back() ^= 1;
+            const struct {
+                const char* kind;
+                const Bytes& bytes;
+                size_t boundary;
+            } streams[] = {{"cut", cut, inside},
+                           {"damaged", damaged, inside},
+                           {"ending", ending, above},
+                           {"ending with a wrong checksum", wrongCheck, above}};
+            for (const auto& stream : streams)
+                ReadsAlikeInPieces(
+                    stream.bytes, stream.boundary, offset % 2 == 0,
+                    std::string(data.name) + ", " + stream.kind + " at " + std::to_string(offset));
         }
     }
 }
 
-// ReadBytewise delivers, over its calls, what one-byte reads deliver before one of them raises,
-// and then raises as that one does: it never loses a byte to a failure that lies just after it.
-TEST(TZDecompressionStream, ReadBytewiseDeliversWhatOneByteReadsWouldBeforeAFailure) {
+// ReadPieces delivers, over its calls, what reads of its piece size deliver up to the first that
+// comes up short and before one of them raises, and then raises as that one does: it never
+// loses a piece to a failure that lies just after it.
+TEST(TZDecompressionStream, ReadPiecesDeliversWhatReadsOfThePieceSizeWouldBeforeAFailure) {
     std::mt19937 random(12);
     int failures = 0;
     for (int trial = 0; trial < 120; ++trial) {
         const Bytes compressed = DamagedStream(random, trial == 0);
+        const size_t piece = std::array<size_t, 4>{1, 2, 7, 101}[random() % 4];
         ReferenceInflater reference(compressed);
         ReadOutcome expected;
-        uint8_t byte = 0;
+        Bytes bytes(piece);
         const char* failure = nullptr;
-        while (reference.Read(&byte, 1, failure) == 1) expected.bytes.push_back(byte);
+        for (size_t got = piece; got == piece && !failure;) {
+            got = reference.Read(bytes.data(), piece, failure);
+            if (!failure)
+                expected.bytes.insert(expected.bytes.end(), bytes.begin(),
+                                      bytes.begin() + long(got));
+        }
         if (failure) expected.failure = failure;
         platform::MemoryStream memory;
         Fill(memory, compressed);
@@ -218,8 +355,9 @@ TEST(TZDecompressionStream, ReadBytewiseDeliversWhatOneByteReadsWouldBeforeAFail
         ReadOutcome actual;
         actual.failure =
             Outcome([&] {
-                Bytes out(1 + random() % 100000);
-                while (const size_t got = stream.ReadBytewise(out.data(), out.size()))
+                const size_t pieces = 1 + random() % 50000;
+                Bytes out(pieces * piece);
+                while (const size_t got = stream.ReadPieces(out.data(), piece, pieces))
                     actual.bytes.insert(actual.bytes.end(), out.begin(), out.begin() + long(got));
                 return Bytes{};
             }).failure;

@@ -13,6 +13,12 @@
 
 namespace platform {
 
+namespace {
+
+constexpr const char* kReadFailed = "Fehler beim Lesen aus dem Stream";
+
+}  // namespace
+
 int64_t Stream::Size() {
     const int64_t position = Position();
     const int64_t size = Seek(0, SeekOrigin::End);
@@ -21,8 +27,7 @@ int64_t Stream::Size() {
 }
 
 void Stream::ReadBuffer(void* buffer, size_t count) {
-    if (count != 0 && Read(buffer, count) != count)
-        throw EReadError("Fehler beim Lesen aus dem Stream");
+    if (count != 0 && Read(buffer, count) != count) throw EReadError(kReadFailed);
 }
 
 void Stream::WriteBuffer(const void* buffer, size_t count) {
@@ -88,12 +93,14 @@ void MemoryStream::Clear() {
 
 namespace {
 
-// The bytes read at offset; a failing read ends the file there, as it ends a C stream.
+// The bytes read at offset. A failing read raises: taken for the file's end, it would make the
+// file look cut short (a folder, a FIFO, which cannot be read at an offset, a disk error).
 size_t ReadAt(int file, uint8_t* buffer, size_t count, int64_t offset) {
     for (;;) {
         const ssize_t got = ::pread(file, buffer, count, static_cast<off_t>(offset));
         if (got >= 0) return static_cast<size_t>(got);
-        if (errno != EINTR) return 0;
+        if (errno != EINTR)
+            throw EReadError(std::string(kReadFailed) + ": " + std::strerror(errno));
     }
 }
 

@@ -61,9 +61,10 @@ private:
     size_t position_ = 0;
 };
 
-// A file opened for reading. Opening failures raise EFOpenError. Small reads are served from a
-// block of the file read at once, so reading a file in many small pieces (a PNG's chunk frames)
-// costs no system call per piece; large reads go straight into the caller's buffer.
+// A file opened for reading. Opening failures raise EFOpenError, failing reads EReadError with
+// the system's reason (a FIFO, which cannot be read at an offset, among them). Small reads are
+// served from a block of the file read at once, so reading a file in many small pieces (a PNG's
+// chunk frames) costs no system call per piece; large reads go straight into the caller's buffer.
 class FileStream : public Stream {
 public:
     static constexpr size_t kBlockSize = 65536;

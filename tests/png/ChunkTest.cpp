@@ -4,6 +4,11 @@
 #include <zlib.h>
 
 #include <random>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "png/ChunkClasses.h"
 #include "png/Crc.h"
@@ -500,6 +505,24 @@ TEST(LoadFromStream, FailedLoadKeepsTheChunksFiledBeforeTheFailure) {
 TEST(LoadFromFile, MissingFileRaisesTheOpenError) {
     TPNGImage image;
     EXPECT_THROW(image.LoadFromFile("/nonexistent/folder/none.png"), platform::EFOpenError);
+}
+
+// A FIFO cannot be read at an offset, as the file stream reads: it fails with the stream's own
+// error, not as a file cut short after its first bytes ("invalid file header").
+TEST(LoadFromFile, AFifoHoldingAnImageRaisesTheStreamsReadError) {
+    char folder[] = "/tmp/rovalt-fifo-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const std::string fifo = std::string(folder) + "/pattern.png";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int writer = ::open(fifo.c_str(), O_RDWR);  // opening to read then returns at once
+    ASSERT_GE(writer, 0);
+    const Bytes png = GreyImage();
+    ASSERT_EQ(::write(writer, png.data(), png.size()), ssize_t(png.size()));
+    TPNGImage image;
+    EXPECT_THROW(image.LoadFromFile(fifo), platform::EReadError);
+    ::close(writer);
+    ::unlink(fifo.c_str());
+    ::rmdir(folder);
 }
 
 // --- Copying -----------------------------------------------------------------------------------

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/core/Exception.h"
 #include "platform/core/Stream.h"
@@ -107,6 +113,39 @@ TEST(FileStream, ReadsInPiecesOfAnySizeAndSeeks) {
     EXPECT_EQ(stream.Read(buffer.data(), 10), 3u);
     EXPECT_EQ(stream.Size(), int64_t(content.size()));
     EXPECT_THROW(stream.Seek(-1, SeekOrigin::Beginning), EStreamError);
+}
+
+// A read that fails raises with the system's reason instead of ending the file there, where a
+// PNG reader would take the file for cut short: a folder, and a FIFO, which the stream reads at
+// offsets and so cannot read at all.
+TEST(FileStream, AFailingReadRaisesEReadError) {
+    GameFolder folder;
+    folder.AddFolder("Tracks");
+    const std::string fifo = folder.Path("pattern.png");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int writer = ::open(fifo.c_str(), O_RDWR);  // a writer, so that opening to read returns
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::write(writer, "\x89PNG", 4), 4);
+    const struct {
+        std::string path;
+        std::string reason;
+    } cases[] = {{folder.Path("Tracks"), std::strerror(EISDIR)},
+                 {folder.Path("tracks/"), std::strerror(EISDIR)},
+                 {fifo, std::strerror(ESPIPE)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        for (const size_t count : {size_t{4}, FileStream::kBlockSize}) {
+            FileStream stream(c.path);
+            char buffer[FileStream::kBlockSize];
+            try {
+                stream.Read(buffer, count);
+                ADD_FAILURE() << "no failure reading " << count;
+            } catch (const EReadError& error) {
+                EXPECT_EQ(error.Message(), "Fehler beim Lesen aus dem Stream: " + c.reason);
+            }
+        }
+    }
+    ::close(writer);
 }
 
 TEST(MemoryStream, WritingPastTheEndZeroesTheGap) {

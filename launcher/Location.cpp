@@ -6,20 +6,14 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 
+#include "platform/core/Environment.h"
 #include "platform/core/Files.h"
 
 namespace {
-
-// A variable of the XDG base folders counts only with an absolute path.
-std::string AbsoluteVariable(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr && value[0] == platform::PathDelim ? value : "";
-}
 
 // Enters the folder by the name the user reached it by, which the main window then shows.
 bool Enter(const std::string& folder) {
@@ -87,13 +81,8 @@ bool HoldsTheGame(const std::string& folder) {
 }
 
 std::string TRememberedLocation::DefaultFile() {
-    std::string config = AbsoluteVariable("XDG_CONFIG_HOME");
-    if (config.empty()) {
-        const std::string home = AbsoluteVariable("HOME");
-        if (home.empty()) return {};
-        config = home + "/.config";
-    }
-    return config + "/rovalt-editor-starter/location";
+    const std::string config = platform::ConfigHome();
+    return config.empty() ? config : config + "/rovalt-editor-starter/location";
 }
 
 std::string TRememberedLocation::Read() const { return FirstLine(file_); }
@@ -107,10 +96,7 @@ void TRememberedLocation::Write(const std::string& folder) {
 }
 
 TGameSearch UsualPlaces() {
-    const std::string home = AbsoluteVariable("HOME");
-    std::string data = AbsoluteVariable("XDG_DATA_HOME");
-    if (data.empty() && !home.empty()) data = home + "/.local/share";
-    return {.Home = home, .DataHome = data};
+    return {.Home = platform::AbsoluteVariable("HOME"), .DataHome = platform::DataHome()};
 }
 
 void EnterStartFolder(const char* argument, const TRememberedLocation& remembered,

@@ -5,10 +5,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <string_view>
 #include <utility>
 
+#include "platform/core/Environment.h"
 #include "platform/core/Files.h"
 #include "platform/core/NativePath.h"
 
@@ -38,11 +38,9 @@ bool IsWindowsProgram(const std::string& path) {
            SameLetters(name.substr(name.size() - kEnding.size()), kEnding) && FileExists(path);
 }
 
-bool IsExecutable(const std::string& path) { return access(path.c_str(), X_OK) == 0; }
-
 // An ELF file or a "#!" script with the execute bit.
 bool IsNativeProgram(const std::string& path) {
-    if (!FileExists(path) || !IsExecutable(path)) return false;
+    if (!IsExecutableFile(path)) return false;
     char start[4] = {};
     const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (file < 0) return false;
@@ -50,21 +48,6 @@ bool IsNativeProgram(const std::string& path) {
     close(file);
     const std::string_view magic(start, count > 0 ? static_cast<size_t>(count) : 0);
     return magic.starts_with("\177ELF") || magic.starts_with("#!");
-}
-
-// The program of that name on the PATH; empty when there is none.
-std::string FindProgram(const std::string& name) {
-    const char* const variable = std::getenv("PATH");
-    std::string_view folders = variable ? variable : "";
-    while (!folders.empty()) {
-        const size_t colon = std::min(folders.find(':'), folders.size());
-        const std::string_view folder = folders.substr(0, colon);
-        folders.remove_prefix(std::min(colon + 1, folders.size()));
-        if (folder.empty()) continue;
-        std::string candidate = std::string(folder) + PathDelim + name;
-        if (FileExists(candidate) && IsExecutable(candidate)) return candidate;
-    }
-    return {};
 }
 
 // A relative name lies in the working folder.

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// The variable's value when it is an absolute path; empty when it is unset, empty or relative,
+// as the XDG base folders count only absolute paths.
+std::string AbsoluteVariable(const char* name);
+
+// The XDG base folders: $XDG_DATA_HOME, else ~/.local/share; $XDG_CONFIG_HOME, else ~/.config.
+// Empty when neither the variable nor HOME is an absolute path.
+std::string DataHome();
+std::string ConfigHome();
+
+// True for a regular file that this process may run.
+bool IsExecutableFile(const std::string& path);
+
+// The executable file of that name in the first folder of the PATH that holds one; empty when
+// there is none.
+std::string FindProgram(const std::string& name);
+
+}  // namespace platform

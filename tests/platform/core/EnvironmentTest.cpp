@@ -1,0 +1,51 @@
+// What the process environment names: the XDG base folders and programs on the PATH.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/core/Environment.h"
+#include "tests/support/GameFolder.h"
+#include "tests/support/Variables.h"
+
+namespace fs = std::filesystem;
+
+TEST(Environment, TheXdgBaseFoldersCountOnlyAbsolutePaths) {
+    const struct {
+        const char *home, *data, *config;
+        const char *dataHome, *configHome;
+    } cases[] = {
+        {"/home/ann", "/tmp/data", "/tmp/config", "/tmp/data", "/tmp/config"},
+        {"/home/ann", nullptr, nullptr, "/home/ann/.local/share", "/home/ann/.config"},
+        {"/home/ann/", "", "", "/home/ann//.local/share", "/home/ann//.config"},
+        {"/home/ann", "data", "./config", "/home/ann/.local/share", "/home/ann/.config"},
+        {"home/ann", nullptr, nullptr, "", ""},
+        {nullptr, nullptr, "/tmp/config", "", "/tmp/config"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.dataHome) + " " + c.configHome);
+        const Variables variables{
+            {"HOME", c.home}, {"XDG_DATA_HOME", c.data}, {"XDG_CONFIG_HOME", c.config}};
+        EXPECT_EQ(platform::DataHome(), c.dataHome);
+        EXPECT_EQ(platform::ConfigHome(), c.configHome);
+    }
+}
+
+TEST(Environment, AProgramIsTheFirstExecutableFileOnThePath) {
+    const GameFolder folder;
+    const auto add = [&](const std::string& relative, fs::perms permissions) {
+        folder.AddFile(relative, "#!/bin/sh\n");
+        fs::permissions(folder.Path(relative), permissions);
+    };
+    add("plain/wine", fs::perms::owner_read);
+    folder.AddFolder("folder/wine");
+    add("first/wine", fs::perms::owner_all);
+    add("second/wine", fs::perms::owner_all);
+    const std::string path = "relative::" + folder.Path("plain") + ":" + folder.Path("folder") +
+                             ":" + folder.Path("first") + "/:" + folder.Path("second");
+    const Variables variables{{"PATH", path.c_str()}};
+    EXPECT_EQ(platform::FindProgram("wine"), folder.Path("first") + "//wine");
+    EXPECT_EQ(platform::FindProgram("wineserver"), "");
+    EXPECT_TRUE(platform::IsExecutableFile(folder.Path("second/wine")));
+    EXPECT_FALSE(platform::IsExecutableFile(folder.Path("plain/wine")));
+    EXPECT_FALSE(platform::IsExecutableFile(folder.Path("folder/wine")));
+}

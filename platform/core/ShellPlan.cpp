@@ -56,10 +56,11 @@ std::string InFolder(const std::string& file, const std::string& directory) {
     return absolute || directory.empty() ? file : directory + PathDelim + file;
 }
 
-// The file, or the file with ".exe" appended; empty when neither is there.
+// The file, or the file with ".exe" appended; empty when neither is there. A folder never stands
+// in for a program: "ROVALT/" beside "Rovalt.exe" is passed over.
 std::string Resolve(const std::string& path) {
     for (const std::string& candidate : {NativePath(path), NativePath(path + ".exe")})
-        if (FileExists(candidate) || DirectoryExists(candidate)) return candidate;
+        if (FileExists(candidate)) return candidate;
     return {};
 }
 

@@ -18,8 +18,8 @@ struct ShellPlan {
 
 // Decides the open request for a file or a URL:
 //  1. a URL (mailto:, http:, https:) goes unchanged to the desktop's URL handler, xdg-open;
-//  2. otherwise the name is looked up in the working folder through NativePath, then with ".exe"
-//     appended, as the Windows shell does;
+//  2. otherwise the file is looked up in the working folder through NativePath, then with ".exe"
+//     appended, as the Windows shell does; only a file counts, never a folder;
 //  3. a native program (an ELF file or a "#!" script, with the execute bit) starts itself, the
 //     parameters split at blanks as its arguments: no text ever passes through a command shell;
 //  4. a ".exe" program starts the same way through wine;

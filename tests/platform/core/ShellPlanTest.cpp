@@ -25,6 +25,7 @@ protected:
         AddProgram("editor.exe", "MZ");
         AddProgram("Tracks/Tarnek/Loop.trk", "640 400\n");  // every file has the bit on NTFS
         game.AddFile("notes.sh", "#!/bin/sh\n");
+        game.AddFolder("Editor");  // in the way of "editor" and "EDITOR"
         for (const char* helper : {"all/wine", "all/xdg-open", "opener/xdg-open"})
             AddProgram(std::string("../bin/") + helper, "#!/bin/sh\n");
         game.AddFolder("../bin/none");
@@ -152,7 +153,22 @@ TEST_F(ShellPlanTest, Decisions) {
          "$BIN/xdg-open",
          {"$GAME/notes.sh"},
          ""},
-        {"folder", kAll, "tracks", "", "$GAME/Tracks", "$BIN/xdg-open", {"$GAME/Tracks"}, ""},
+        {"a folder named like the program, in its letter case",
+         kAll,
+         "Editor",
+         "",
+         "$GAME/editor.exe",
+         "$BIN/wine",
+         {"$GAME/editor.exe"},
+         ""},
+        {"a folder is no file",
+         kAll,
+         "tracks",
+         "",
+         "$GAME/tracks",
+         "",
+         {},
+         "Cannot open \"$GAME/tracks\": no such file"},
         {"document without an association",
          Helpers::None,
          "Tracks/Tarnek/Loop.trk",

@@ -1,5 +1,6 @@
 #include "platform/core/Files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,6 +60,23 @@ bool SameFolder(const char* a, const char* b) {
            first.st_ino == second.st_ino;
 }
 
+// The first bytes of the open file, at most limit of them; nothing when it is no regular file
+// or a read fails.
+std::optional<std::string> ReadHead(int file, std::size_t limit) {
+    struct stat info {};
+    if (fstat(file, &info) != 0 || (info.st_mode & S_IFMT) != S_IFREG) return std::nullopt;
+    std::string head(limit, '\0');
+    std::size_t size = 0;
+    while (size < limit) {
+        const ssize_t count = read(file, head.data() + size, limit - size);
+        if (count == 0) break;
+        if (count < 0 && errno != EINTR) return std::nullopt;
+        size += count > 0 ? static_cast<std::size_t>(count) : 0;
+    }
+    head.resize(size);
+    return head;
+}
+
 }  // namespace
 
 std::string GetCurrentDir() {
@@ -102,6 +120,15 @@ std::string ResolvedPath(const std::string& path) {
     std::error_code failure;
     std::filesystem::path resolved = std::filesystem::weakly_canonical(TidyPath(path), failure);
     return failure ? TidyPath(path) : resolved.string();
+}
+
+std::optional<std::string> ReadFileHead(const std::string& path, std::size_t limit) {
+    if (!NamesAFile(path)) return std::nullopt;
+    const int file = open(NativePath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (file < 0) return std::nullopt;
+    std::optional<std::string> head = ReadHead(file, limit);
+    close(file);
+    return head;
 }
 
 std::string ExcludeTrailingPathDelimiter(const std::string& path) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -40,6 +42,11 @@ struct FileStamp {
     bool operator==(const FileStamp&) const = default;
 };
 FileStamp StampOf(const std::string& path);
+
+// The first bytes of a regular file, at most limit of them, or nothing when the name is no
+// regular file or cannot be read. The file is opened without blocking, so a FIFO or a device in
+// its place costs no wait. The name is taken as FileExists takes it.
+std::optional<std::string> ReadFileHead(const std::string& path, std::size_t limit);
 
 // Drops one trailing delimiter, except from the root folder.
 std::string ExcludeTrailingPathDelimiter(const std::string& path);

@@ -10,6 +10,7 @@
 
 #include "platform/core/Environment.h"
 #include "platform/core/Files.h"
+#include "platform/core/GameWine.h"
 #include "platform/core/NativePath.h"
 
 namespace platform {
@@ -74,12 +75,35 @@ std::vector<std::string> SplitAtBlanks(std::string_view text) {
     return words;
 }
 
+ShellPlan Failed(const std::string& subject, const std::string& reason) {
+    return {.subject = subject, .failure = ShellFailure(subject, reason)};
+}
+
 // A request carried out by a helper program from the PATH.
 ShellPlan Through(const char* helper, const std::string& subject,
                   std::vector<std::string> arguments, const std::string& missing) {
     std::string program = FindProgram(helper);
-    if (program.empty()) return {subject, {}, {}, ShellFailure(subject, missing)};
-    return {subject, std::move(program), std::move(arguments), {}};
+    if (program.empty()) return Failed(subject, missing);
+    return {.subject = subject, .program = std::move(program), .arguments = std::move(arguments)};
+}
+
+std::string NoWine(const std::string& prefix) {
+    const std::string where = prefix.empty() ? "" : " in the Wine prefix \"" + prefix + "\"";
+    return "Wine is needed to start it" + where +
+           ", and none was found. Install Debian's \"wine\" package (sudo apt install wine) or "
+           "name one in the WINE variable, as in WINE=/path/to/wine";
+}
+
+// A Windows program runs through the game's Wine, in its prefix.
+ShellPlan ThroughWine(const std::string& program, std::vector<std::string> arguments) {
+    std::string prefix = WinePrefixOf(program);
+    std::string wine = GameWine(prefix);
+    if (wine.empty()) return Failed(program, NoWine(prefix));
+    arguments.insert(arguments.begin(), program);
+    return {.subject = program,
+            .program = std::move(wine),
+            .arguments = std::move(arguments),
+            .winePrefix = std::move(prefix)};
 }
 
 }  // namespace
@@ -93,13 +117,11 @@ ShellPlan PlanOpen(const std::string& file, const std::string& parameters,
     if (IsUrl(file)) return Through("xdg-open", file, {file}, kNoOpener);
     const std::string asked = InFolder(file, directory);
     const std::string path = Resolve(asked);
-    if (path.empty()) return {asked, {}, {}, ShellFailure(asked, "no such file")};
+    if (path.empty()) return Failed(asked, "no such file");
     std::vector<std::string> arguments = SplitAtBlanks(parameters);
-    if (IsNativeProgram(path)) return {path, path, std::move(arguments), {}};
-    if (IsWindowsProgram(path)) {
-        arguments.insert(arguments.begin(), path);
-        return Through("wine", path, std::move(arguments), "Wine is needed to start it");
-    }
+    if (IsNativeProgram(path))
+        return {.subject = path, .program = path, .arguments = std::move(arguments)};
+    if (IsWindowsProgram(path)) return ThroughWine(path, std::move(arguments));
     return Through("xdg-open", path, {path}, kNoOpener);
 }
 

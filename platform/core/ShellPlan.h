@@ -5,15 +5,16 @@
 
 namespace platform {
 
-// What a desktop open request comes to: the program to start detached in the working folder and
-// its arguments, or why the request cannot be carried out. Deciding is kept apart from starting,
-// as SDL keeps its URL opener's front apart from each system's backend, so that every decision
-// can be checked without starting a process.
+// What a desktop open request comes to: the program to start detached in the working folder, its
+// arguments and the Wine prefix it runs in, or why the request cannot be carried out. Deciding is
+// kept apart from starting, as SDL keeps its URL opener's front apart from each system's backend,
+// so that every decision can be checked without starting a process.
 struct ShellPlan {
-    std::string subject;  // the file as it was found, or the name asked for
-    std::string program;  // empty when the request cannot be carried out
-    std::vector<std::string> arguments;
-    std::string failure;  // the message for the user; empty when the request can be carried out
+    std::string subject{};  // the file as it was found, or the name asked for
+    std::string program{};  // empty when the request cannot be carried out
+    std::vector<std::string> arguments{};
+    std::string winePrefix{};  // WINEPREFIX for the program; empty: the environment stays as it is
+    std::string failure{};  // the message for the user; empty when the request can be carried out
 };
 
 // Decides the open request for a file or a URL:
@@ -22,7 +23,8 @@ struct ShellPlan {
 //     appended, as the Windows shell does; only a file counts, never a folder;
 //  3. a native program (an ELF file or a "#!" script, with the execute bit) starts itself, the
 //     parameters split at blanks as its arguments: no text ever passes through a command shell;
-//  4. a ".exe" program starts the same way through wine;
+//  4. a ".exe" program starts the same way through the game's Wine, with WINEPREFIX set to its
+//     prefix over an inherited one (GameWine.h); without a prefix the environment stays;
 //  5. anything else is a document and opens with the desktop's association, xdg-open, whatever
 //     its execute bit (on NTFS and exFAT drives every file has one).
 ShellPlan PlanOpen(const std::string& file, const std::string& parameters,

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include <QProcess>
+#include <QProcessEnvironment>
 
 #include "platform/core/ShellPlan.h"
 
@@ -10,13 +11,22 @@ namespace platform {
 
 namespace {
 
-// Starts the planned program; false when it did not start.
+// Starts the planned program; false when it did not start. Only a Windows program's start
+// changes the environment: it gets its prefix.
 bool StartDetached(const ShellPlan& plan, const std::string& directory) {
+    QProcess process;
+    process.setProgram(QString::fromStdString(plan.program));
     QStringList arguments;
     for (const std::string& argument : plan.arguments)
         arguments << QString::fromStdString(argument);
-    return QProcess::startDetached(QString::fromStdString(plan.program), arguments,
-                                   QString::fromStdString(directory));
+    process.setArguments(arguments);
+    process.setWorkingDirectory(QString::fromStdString(directory));
+    if (!plan.winePrefix.empty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("WINEPREFIX", QString::fromStdString(plan.winePrefix));
+        process.setProcessEnvironment(environment);
+    }
+    return process.startDetached();
 }
 
 }  // namespace

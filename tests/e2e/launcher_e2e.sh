@@ -235,7 +235,7 @@ timeout 30 xdotool search --sync --onlyvisible --name '^Rovalt Editor Starter$' 
   fail "no error box"
 wait_for dismiss_error_box || fail "the error box stays"
 [ -z "$(ls "$work/records")" ] || fail "something was started: $(ls "$work/records")"
-grep -qFx "shell open: Cannot open \"$game/Rovalt.exe\": Wine is needed to start it" "$work/stderr" ||
+grep -qF "shell open: Cannot open \"$game/Rovalt.exe\": Wine is needed to start it, and none was found." "$work/stderr" ||
   fail "stderr: $(cat "$work/stderr")"
 exit_button
 expect_exit_zero

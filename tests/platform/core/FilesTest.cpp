@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "platform/core/Exception.h"
 #include "platform/core/Files.h"
@@ -137,4 +139,24 @@ TEST_F(FilesTest, ForceDirectoriesCreatesParentsAndRefusesAnEmptyName) {
     EXPECT_TRUE(ForceDirectories(Path("new/deeper/game/")));
     EXPECT_FALSE(ForceDirectories(Path("tracks/Author/loop.trk/sub")));
     EXPECT_THROW(ForceDirectories(""), EInOutError);
+}
+
+TEST_F(FilesTest, ReadFileHeadReadsAtMostTheLimitOfARegularFileWithoutWaiting) {
+    ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);  // no writer: a blocking open would hang
+    const struct {
+        std::string relative;
+        std::size_t limit;
+        std::optional<std::string> head;
+    } cases[] = {
+        {"tracks/Author/loop.trk", 64, "640 400\n"},
+        {"TRACKS\\author\\LOOP.trk", 3, "640"},
+        {"tracks/Author/loop.trk", 0, ""},
+        {"folder.trk", 64, std::nullopt},
+        {"fifo", 64, std::nullopt},
+        {"missing.trk", 64, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.relative);
+        EXPECT_EQ(ReadFileHead(Path(c.relative), c.limit), c.head);
+    }
 }

@@ -2,12 +2,14 @@
 // is started.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <sstream>
 
 #include "platform/core/ShellPlan.h"
 #include "tests/support/GameFolder.h"
+#include "tests/support/Variables.h"
 
 namespace fs = std::filesystem;
 using Words = std::vector<std::string>;
@@ -15,22 +17,22 @@ using Words = std::vector<std::string>;
 namespace {
 
 enum class Helpers { WineAndOpener, OpenerOnly, None };
+constexpr Helpers kAll = Helpers::WineAndOpener;
+constexpr Helpers kNoWine = Helpers::OpenerOnly;
 
 class ShellPlanTest : public testing::Test {
 protected:
     void SetUp() override {
-        previousPath_ = getenv("PATH");
         AddProgram("native", "\177ELF\2\1\1");
         AddProgram("rovalt", "#!/bin/sh\n");
         AddProgram("editor.exe", "MZ");
         AddProgram("Tracks/Tarnek/Loop.trk", "640 400\n");  // every file has the bit on NTFS
         game.AddFile("notes.sh", "#!/bin/sh\n");
         game.AddFolder("Editor");  // in the way of "editor" and "EDITOR"
-        for (const char* helper : {"all/wine", "all/xdg-open", "opener/xdg-open"})
+        for (const char* helper : {"all/wine", "all/wine-own", "all/xdg-open", "opener/xdg-open"})
             AddProgram(std::string("../bin/") + helper, "#!/bin/sh\n");
         game.AddFolder("../bin/none");
     }
-    void TearDown() override { setenv("PATH", previousPath_.c_str(), 1); }
 
     void AddProgram(const std::string& relative, const std::string& contents) const {
         game.AddFile(relative, contents);
@@ -44,26 +46,31 @@ protected:
         return (game.Root() / "bin" / folder).string();
     }
 
-    // The text with $GAME and $BIN in place.
+    // The text with $GAME, $BIN, $HOME and $ROOT in place.
     std::string Expand(std::string text, Helpers helpers) const {
-        for (const auto& [name, value] : {std::pair{std::string("$GAME"), game.Path()},
-                                          std::pair{std::string("$BIN"), Bin(helpers)}})
+        for (const auto& [name, value] :
+             {std::pair{std::string("$GAME"), game.Path()},
+              std::pair{std::string("$BIN"), Bin(helpers)}, std::pair{std::string("$HOME"), Home()},
+              std::pair{std::string("$ROOT"), game.Root().string()}})
             for (size_t at = text.find(name); at != std::string::npos; at = text.find(name))
                 text.replace(at, name.size(), value);
         return text;
     }
 
+    std::string Home() const { return (game.Root() / "home").string(); }
+
     GameFolder game;
 
 private:
-    std::string previousPath_;
+    // The user's own Wine and home folder have no say.
+    Variables environment_{{"PATH", getenv("PATH")},   {"HOME", Home().c_str()},
+                           {"WINE", nullptr},          {"WINEPREFIX", nullptr},
+                           {"XDG_DATA_HOME", nullptr}, {"XDG_CONFIG_HOME", nullptr}};
 };
 
 }  // namespace
 
 TEST_F(ShellPlanTest, Decisions) {
-    constexpr Helpers kAll = Helpers::WineAndOpener;
-    constexpr Helpers kNoWine = Helpers::OpenerOnly;
     const struct {
         const char* what;
         Helpers helpers;
@@ -128,7 +135,9 @@ TEST_F(ShellPlanTest, Decisions) {
          "$GAME/editor.exe",
          "",
          {},
-         "Cannot open \"$GAME/editor.exe\": Wine is needed to start it"},
+         "Cannot open \"$GAME/editor.exe\": Wine is needed to start it, and none was found. "
+         "Install Debian's \"wine\" package (sudo apt install wine) or name one in the WINE "
+         "variable, as in WINE=/path/to/wine"},
         {"document with the execute bit",
          kAll,
          "tracks\\tarnek\\LOOP.trk",
@@ -198,6 +207,181 @@ TEST_F(ShellPlanTest, Decisions) {
         for (const std::string& argument : c.arguments)
             arguments.push_back(Expand(argument, c.helpers));
         EXPECT_EQ(plan.arguments, arguments);
+        EXPECT_EQ(plan.winePrefix, "");
         EXPECT_EQ(plan.failure, Expand(c.failure, c.helpers));
+    }
+}
+
+namespace {
+
+// Games installed in Wine prefixes the ways Linux users install them, and configurations that
+// name a Wine in shapes these programs do not write.
+class GameWineTest : public ShellPlanTest {
+protected:
+    void SetUp() override {
+        ShellPlanTest::SetUp();
+        for (const char* prefix :
+             {"home/Games/rovalt", "home/Games/rovalt-old", "home/Games/rovalt-xdg",
+              "home/Games/rovalt-gone", "home/.local/share/bottles/bottles/Rovalt",
+              "home/.var/app/com.usebottles.bottles/data/bottles/bottles/Rovalt",
+              "home/.local/share/bottles/bottles/Odd", "home/Games/bottle-copy",
+              "home/.wine-rovalt", "home/Games/odd-big", "home/Games/odd-flow",
+              "home/Games/odd-deep", "home/Games/odd-tab", "home/Games/odd-away"})
+            AddPrefix(prefix);
+        AddProgram("../home/Games/fresh/drive_c/Games/Rovalt/editor.exe", "MZ");  // no system.reg
+        fs::create_directory_symlink(Home() + "/.wine-rovalt/drive_c/Games/Rovalt",
+                                     game.Root() / "linked");
+        for (const char* runner :
+             {"home/.local/share/lutris/runners/wine/lutris-8.0",
+              "home/.local/share/lutris/runners/wine/lutris-7.2",
+              "home/.local/share/lutris/runners/wine/odd", "home/.local/share/lutris/runners/odd",
+              "data/lutris/runners/wine/lutris-9.0", "home/.local/share/bottles/runners/soda-7.0-9",
+              "home/runners/soda-7.0-9",
+              "home/.var/app/com.usebottles.bottles/data/bottles/runners/caffe-7.20"})
+            AddProgram(std::string("../") + runner + "/bin/wine", "#!/bin/sh\n");
+        AddProgram("../own/wine", "#!/bin/sh\n");
+        game.AddFile("../own/plain", "#!/bin/sh\n");
+        AddConfigurations();
+    }
+
+    void AddConfiguration(const std::string& relative, const std::string& text) const {
+        game.AddFile("../" + relative, Expand(text, Helpers::WineAndOpener));
+    }
+
+private:
+    void AddPrefix(const std::string& prefix) const {
+        game.AddFile("../" + prefix + "/system.reg", "WINE REGISTRY Version 2\n");
+        AddProgram("../" + prefix + "/drive_c/Games/Rovalt/editor.exe", "MZ");
+    }
+
+    void AddConfigurations() const {
+        const std::string games = "home/.local/share/lutris/games/";
+        AddConfiguration(games + "rovalt-1700000000.yml",
+                         "# written by Lutris\r\ngame:\r\n  exe: "
+                         "$HOME/Games/rovalt/drive_c/Games/Rovalt/Rovalt.exe\r\n  prefix: "
+                         "\"$HOME/Games/rovalt/\"\r\n\r\nsystem: {}\r\nwine:\r\n  version: "
+                         "lutris-8.0  # the runner\r\n");
+        AddConfiguration(
+            "config/lutris/games/rovalt-old.yml",
+            "wine:\n    version: lutris-7.2\ngame:\n    prefix: '$HOME/Games/rovalt-old'\n");
+        AddConfiguration("data/lutris/games/rovalt-xdg.yml",
+                         "game:\n  prefix: $HOME/Games/rovalt-xdg\nwine:\n  version: lutris-9.0\n");
+        AddConfiguration(
+            games + "rovalt-gone.yml",
+            "game:\n  prefix: $HOME/Games/rovalt-gone\nwine:\n  version: lutris-gone\n");
+        // Each odd shape names the runner "odd", which would be found if it were read.
+        const std::string big = "game:\n  prefix: $HOME/Games/odd-big\nwine:\n  version: odd\n";
+        AddConfiguration(games + "odd-big.yml",
+                         big + "#" + std::string(64 * 1024 - big.size(), 'x') + "\n");
+        AddConfiguration(games + "odd-flow.yml",
+                         "game: {prefix: $HOME/Games/odd-flow}\nwine: {version: odd}\n");
+        AddConfiguration(
+            games + "odd-deep.yml",
+            "game:\n  options:\n    prefix: $HOME/Games/odd-deep\nwine:\n  version: odd\n");
+        AddConfiguration(games + "odd-tab.yml",
+                         "game:\n\tprefix: $HOME/Games/odd-tab\nwine:\n\tversion: odd\n");
+        AddConfiguration(games + "odd-away.yml",
+                         "game:\n  prefix: $HOME/Games/odd-away\nwine:\n  version: ../odd\n");
+        ASSERT_EQ(
+            mkfifo(Expand("$HOME/.local/share/lutris/games/fifo.yml", Helpers::None).c_str(), 0600),
+            0);
+        AddConfiguration("home/.local/share/bottles/bottles/Rovalt/bottle.yml",
+                         "Arch: win64\nName: Rovalt\nRunner: soda-7.0-9\nDXVK: dxvk-2.3\n");
+        AddConfiguration(
+            "home/.var/app/com.usebottles.bottles/data/bottles/bottles/Rovalt/bottle.yml",
+            "Name: Rovalt\nRunner: 'caffe-7.20'\n");
+        AddConfiguration("home/Games/bottle-copy/bottle.yml", "Name: Rovalt\nRunner: soda-7.0-9\n");
+        AddConfiguration("home/.local/share/bottles/bottles/Odd/bottle.yml",
+                         "Name: Odd\nParameters:\n  Runner: soda-7.0-9\n");
+    }
+};
+
+}  // namespace
+
+TEST_F(GameWineTest, AWindowsProgramRunsInItsPrefixWithItsWine) {
+    const std::string lutris = "$HOME/.local/share/lutris/runners/wine/";
+    const std::string noWine =
+        "Wine is needed to start it in the Wine prefix \"$HOME/.wine-rovalt\", and none was "
+        "found. Install Debian's \"wine\" package (sudo apt install wine) or name one in the "
+        "WINE variable, as in WINE=/path/to/wine";
+    const struct {
+        const char* what;
+        std::string environment;  // NAME=value words
+        Helpers helpers;
+        std::string folder;  // of "editor.exe", in $ROOT
+        std::string program, prefix, failure;
+    } cases[] = {
+        {"Lutris, configuration in the data folder", "", kAll,
+         "home/Games/rovalt/drive_c/Games/Rovalt", lutris + "lutris-8.0/bin/wine",
+         "$HOME/Games/rovalt", ""},
+        {"Lutris, configuration in the config folder", "XDG_CONFIG_HOME=$ROOT/config", kAll,
+         "home/Games/rovalt-old/drive_c/Games/Rovalt", lutris + "lutris-7.2/bin/wine",
+         "$HOME/Games/rovalt-old", ""},
+        {"Lutris in another data folder", "XDG_DATA_HOME=$ROOT/data", kAll,
+         "home/Games/rovalt-xdg/drive_c/Games/Rovalt",
+         "$ROOT/data/lutris/runners/wine/lutris-9.0/bin/wine", "$HOME/Games/rovalt-xdg", ""},
+        {"a relative data folder counts not", "XDG_DATA_HOME=../data", kAll,
+         "home/Games/rovalt-xdg/drive_c/Games/Rovalt", "$BIN/wine", "$HOME/Games/rovalt-xdg", ""},
+        {"Lutris names a runner that is gone", "", kAll,
+         "home/Games/rovalt-gone/drive_c/Games/Rovalt", "$BIN/wine", "$HOME/Games/rovalt-gone", ""},
+        {"Bottles", "", kAll, "home/.local/share/bottles/bottles/Rovalt/drive_c/Games/Rovalt",
+         "$HOME/.local/share/bottles/runners/soda-7.0-9/bin/wine",
+         "$HOME/.local/share/bottles/bottles/Rovalt", ""},
+        {"Bottles from Flatpak", "", kAll,
+         "home/.var/app/com.usebottles.bottles/data/bottles/bottles/Rovalt/drive_c/Games/Rovalt",
+         "$HOME/.var/app/com.usebottles.bottles/data/bottles/runners/caffe-7.20/bin/wine",
+         "$HOME/.var/app/com.usebottles.bottles/data/bottles/bottles/Rovalt", ""},
+        {"a prefix of its own, wine on the PATH, another prefix inherited",
+         "WINEPREFIX=$HOME/.wine", kAll, "home/.wine-rovalt/drive_c/Games/Rovalt", "$BIN/wine",
+         "$HOME/.wine-rovalt", ""},
+        {"a game folder linked into the home folder", "", kAll, "linked", "$BIN/wine",
+         "$HOME/.wine-rovalt", ""},
+        {"no system.reg yet: no prefix", "WINEPREFIX=$HOME/.wine", kAll,
+         "home/Games/fresh/drive_c/Games/Rovalt", "$BIN/wine", "", ""},
+        {"WINE names a program", "WINE=$ROOT/own/wine", kAll,
+         "home/Games/rovalt/drive_c/Games/Rovalt", "$ROOT/own/wine", "$HOME/Games/rovalt", ""},
+        {"WINE names a program on the PATH", "WINE=wine-own", kAll,
+         "home/Games/rovalt/drive_c/Games/Rovalt", "$BIN/wine-own", "$HOME/Games/rovalt", ""},
+        {"WINE names no executable file", "WINE=$ROOT/own/plain", kAll,
+         "home/Games/rovalt/drive_c/Games/Rovalt", lutris + "lutris-8.0/bin/wine",
+         "$HOME/Games/rovalt", ""},
+        {"WINE names a relative path", "WINE=../own/wine", kAll,
+         "home/Games/rovalt/drive_c/Games/Rovalt", lutris + "lutris-8.0/bin/wine",
+         "$HOME/Games/rovalt", ""},
+        {"Lutris configuration over 64 KiB", "", kAll, "home/Games/odd-big/drive_c/Games/Rovalt",
+         "$BIN/wine", "$HOME/Games/odd-big", ""},
+        {"Lutris configuration in flow style", "", kAll, "home/Games/odd-flow/drive_c/Games/Rovalt",
+         "$BIN/wine", "$HOME/Games/odd-flow", ""},
+        {"prefix deeper in the game section", "", kAll, "home/Games/odd-deep/drive_c/Games/Rovalt",
+         "$BIN/wine", "$HOME/Games/odd-deep", ""},
+        {"indented with tabs", "", kAll, "home/Games/odd-tab/drive_c/Games/Rovalt", "$BIN/wine",
+         "$HOME/Games/odd-tab", ""},
+        {"a version that leads out of the runners", "", kAll,
+         "home/Games/odd-away/drive_c/Games/Rovalt", "$BIN/wine", "$HOME/Games/odd-away", ""},
+        {"Runner not at the top level of bottle.yml", "", kAll,
+         "home/.local/share/bottles/bottles/Odd/drive_c/Games/Rovalt", "$BIN/wine",
+         "$HOME/.local/share/bottles/bottles/Odd", ""},
+        {"a bottle outside a bottles folder", "", kAll,
+         "home/Games/bottle-copy/drive_c/Games/Rovalt", "$BIN/wine", "$HOME/Games/bottle-copy", ""},
+        {"no Wine for the prefix", "WINE=$ROOT/own/plain", kNoWine,
+         "home/.wine-rovalt/drive_c/Games/Rovalt", "", "",
+         "Cannot open \"$ROOT/home/.wine-rovalt/drive_c/Games/Rovalt/editor.exe\": " + noWine},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Variables environment{{"PATH", Bin(c.helpers).c_str()}};
+        std::istringstream words(Expand(c.environment, c.helpers));
+        for (std::string word; words >> word;) {
+            const size_t equals = word.find('=');
+            environment.Set(word.substr(0, equals), word.substr(equals + 1).c_str());
+        }
+        const std::string folder = game.Root() / c.folder;
+        const platform::ShellPlan plan = platform::PlanOpen("EDITOR", "-x 640", folder);
+        EXPECT_EQ(plan.subject, folder + "/editor.exe");
+        EXPECT_EQ(plan.program, Expand(c.program, c.helpers));
+        EXPECT_EQ(plan.winePrefix, Expand(c.prefix, c.helpers));
+        EXPECT_EQ(plan.failure, Expand(c.failure, c.helpers));
+        const Words arguments{folder + "/editor.exe", "-x", "640"};
+        EXPECT_EQ(plan.arguments, c.failure.empty() ? arguments : Words{});
     }
 }

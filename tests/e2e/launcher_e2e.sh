@@ -9,35 +9,7 @@ program=$1
 close_window=$2
 drag_file=$3
 screenshot=$4
-
-work=$(mktemp -d)
-xvfb_pid=
-app_pid=
-source_pid=
-cleanup() {
-  local status=$?
-  if [ "$status" -ne 0 ]; then
-    echo "The test ended with $status. The program's stderr:" >&2
-    cat "$work/stderr" >&2 2>/dev/null || true
-    if [ -n "$app_pid" ] && ! kill -0 "$app_pid" 2>/dev/null; then
-      wait "$app_pid" && echo "The program had ended with 0." >&2 ||
-        echo "The program had ended with $?." >&2
-    fi
-  fi
-  [ -z "$app_pid" ] || kill "$app_pid" 2>/dev/null || true
-  [ -z "$source_pid" ] || kill "$source_pid" 2>/dev/null || true
-  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-# Waits, a bounded while (a minute: a busy machine may be slow), until the command succeeds.
-wait_for() {
-  for _ in $(seq 600); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
+source "$(dirname "$0")/session.sh"
 
 colour='srgb(200,40,160)'
 game_folder() {
@@ -52,78 +24,11 @@ game_folder "$work/game"
 game_folder "$work/other-game"
 game=$(cd "$work/game" && pwd -P)
 other_game=$(cd "$work/other-game" && pwd -P)
-mkdir -p "$work/home" "$work/elsewhere" "$work/bin" "$work/bin-without-wine" "$work/records"
-export HOME=$work/home XDG_CONFIG_HOME=$work/config
-
-# A stand-in that writes its working folder, then one argument a line, to records/NAME.
-for name in wine xdg-open; do
-  cat >"$work/bin/$name" <<SCRIPT
-#!/bin/sh
-record=$work/records/$name
-{ pwd -P; for a in "\$@"; do printf '%s\n' "\$a"; done; } >"\$record.part" && mv "\$record.part" "\$record"
-SCRIPT
-  chmod +x "$work/bin/$name"
-done
-cp "$work/bin/xdg-open" "$work/bin-without-wine/"
+mkdir -p "$work/elsewhere"
+for name in wine xdg-open; do stand_in "$work/bin/$name" "$name"; done
+stand_in "$work/bin-without-wine/xdg-open" xdg-open
 path_with_wine=$work/bin:$PATH
 path_without_wine=$work/bin-without-wine
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-wait_for test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=:$(head -n1 "$work/display")
-export QT_QPA_PLATFORM=xcb
-
-# start FOLDER [PATH [ARGUMENT]]: starts the program in FOLDER.
-start() {
-  rm -f "$work"/records/*
-  (cd "$1" && PATH=${2:-$path_with_wine} exec "$program" ${3:+"$3"}) 2>"$work/stderr" &
-  app_pid=$!
-  window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Rovalt Editor Starter \(by Tarnek\)$' | head -n1) ||
-    fail "no window titled \"Rovalt Editor Starter (by Tarnek)\""
-}
-
-# Waits for the program to end and checks its exit code.
-expect_exit_zero() {
-  wait_for sh -c "! kill -0 $app_pid 2>/dev/null" || fail "the program did not end"
-  local status=0
-  wait "$app_pid" || status=$?
-  app_pid=
-  [ "$status" -eq 0 ] || fail "exit code $status"
-}
-
-click() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
-create() { click 164 306; }
-start_rovalt() { click 524 306; }
-edit_track_file() { click 80 82; }
-open_track() { click 60 50; }
-exit_button() { click 300 306; }
-type_name() {
-  click 224 50
-  xdotool key --window "$window" ctrl+a
-  xdotool type --window "$window" --delay 20 "$1"
-}
-
-# expect_started STAND_IN ACTION FOLDER ARGUMENT...: the action starts the stand-in in the
-# folder with exactly these arguments.
-expect_started() {
-  local record=$work/records/$1
-  rm -f "$record"
-  "$2"
-  wait_for test -f "$record" || fail "$1 was not started"
-  shift 2
-  printf '%s\n' "$@" >"$work/expected"
-  diff "$work/expected" "$record" || fail "$1 was started otherwise"
-}
-
-error_box() { xdotool search --onlyvisible --name '^Rovalt Editor Starter$' | head -n1; }
-no_error_box() { [ -z "$(error_box)" ]; }
-# Presses OK in the error box. The box may still be getting its final window: try again then.
-dismiss_error_box() {
-  xdotool key --window "$(error_box)" Return 2>/dev/null || true
-  sleep 0.2
-  no_error_box
-}
 
 # A point of the preview inside the image and inside the placeholder's white box.
 pixel() { convert "$work/shot.png" -format "%[pixel:p{$1,$2}]" info:; }

@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# The built launcher under a real X server, with the game installed in a Wine prefix the ways
+# Linux users install Windows games: by Lutris, in a Bottles bottle, in a prefix of its own. The
+# editor and the game run in the game's prefix, with the Wine that prefix belongs to. Recording
+# stand-ins take the place of each Wine; HOME and the XDG folders lie inside the test's folder.
+# Usage: wine_e2e.sh EDITOR_STARTER
+set -euo pipefail
+program=$1
+source "$(dirname "$0")/session.sh"
+
+# prefix FOLDER: a Wine prefix with the game installed in it, as Wine leaves it.
+prefix() {
+  mkdir -p "$1/drive_c/Games/Rovalt"
+  printf 'WINE REGISTRY Version 2\n' >"$1/system.reg"
+  printf 'MZ' >"$1/drive_c/Games/Rovalt/Rovalt.exe"
+  printf 'MZ' >"$1/drive_c/Games/Rovalt/editor.exe"
+  find "$1/drive_c" -type f -exec chmod +x {} +
+}
+
+lutris=$HOME/Games/rovalt
+prefix "$lutris"
+mkdir -p "$XDG_DATA_HOME/lutris/games"
+cat >"$XDG_DATA_HOME/lutris/games/rovalt-1700000000.yml" <<YAML
+game:
+  exe: $lutris/drive_c/Games/Rovalt/Rovalt.exe
+  prefix: $lutris
+name: Rovalt
+runner: wine
+slug: rovalt
+system: {}
+wine:
+  version: lutris-8.0-1-x86_64
+YAML
+stand_in "$XDG_DATA_HOME/lutris/runners/wine/lutris-8.0-1-x86_64/bin/wine" lutris-wine
+
+bottle=$HOME/.local/share/bottles/bottles/Rovalt
+prefix "$bottle"
+printf 'Arch: win64\nName: Rovalt\nRunner: soda-7.0-9\nVersioning: false\n' >"$bottle/bottle.yml"
+stand_in "$HOME/.local/share/bottles/runners/soda-7.0-9/bin/wine" bottles-wine
+
+own_prefix=$HOME/.wine-rovalt
+prefix "$own_prefix"
+
+stand_in "$work/bin/wine" wine
+stand_in "$work/bin/xdg-open" xdg-open
+stand_in "$work/own/wine" own-wine
+mkdir -p "$work/bin-without-wine"
+path_with_wine=$work/bin:$PATH
+
+# expect_in_prefix STAND_IN PREFIX ACTION FOLDER ARGUMENT...: the action starts the stand-in
+# with WINEPREFIX set to the prefix, in the folder, with exactly these arguments.
+expect_in_prefix() {
+  local stand_in=$1 wine_prefix=$2
+  shift 2
+  expect_started "$stand_in" "$@"
+  [ "$(cat "$work/records/$stand_in.prefix")" = "WINEPREFIX=$wine_prefix" ] ||
+    fail "$stand_in ran with $(cat "$work/records/$stand_in.prefix"), not in $wine_prefix"
+}
+
+# A Lutris game runs with the runner its configuration names, though wine is on the PATH.
+game=$lutris/drive_c/Games/Rovalt
+start "$work" "" "$game"
+expect_in_prefix lutris-wine "$lutris" start_rovalt "$game" "$game/Rovalt.exe"
+expect_in_prefix lutris-wine "$lutris" create "$game" "$game/editor.exe" -x 640 -y 480 -tx 640 -ty 400 Unnamed.trk
+exit_button
+expect_exit_zero
+
+# WINE names the Wine to use, over Lutris's; the prefix stays the game's.
+WINE=$work/own/wine start "$work" "" "$game"
+expect_in_prefix own-wine "$lutris" start_rovalt "$game" "$game/Rovalt.exe"
+exit_button
+expect_exit_zero
+
+# A Bottles bottle runs with its runner.
+game=$bottle/drive_c/Games/Rovalt
+start "$work" "" "$game"
+expect_in_prefix bottles-wine "$bottle" create "$game" "$game/editor.exe" -x 640 -y 480 -tx 640 -ty 400 Unnamed.trk
+exit_button
+expect_exit_zero
+
+# A prefix of its own with wine on the PATH: the game's prefix, over the inherited one.
+game=$own_prefix/drive_c/Games/Rovalt
+WINEPREFIX=$HOME/.wine start "$work" "" "$game"
+expect_in_prefix wine "$own_prefix" start_rovalt "$game" "$game/Rovalt.exe"
+exit_button
+expect_exit_zero
+
+# No Wine at all: the error box names the prefix and says how to get a Wine; nothing starts.
+start "$work" "$work/bin-without-wine" "$game"
+start_rovalt
+timeout 30 xdotool search --sync --onlyvisible --name '^Rovalt Editor Starter$' >/dev/null ||
+  fail "no error box"
+wait_for dismiss_error_box || fail "the error box stays"
+[ -z "$(ls "$work/records")" ] || fail "something was started: $(ls "$work/records")"
+grep -qFx "shell open: Cannot open \"$game/Rovalt.exe\": Wine is needed to start it in the Wine prefix \"$own_prefix\", and none was found. Install Debian's \"wine\" package (sudo apt install wine) or name one in the WINE variable, as in WINE=/path/to/wine" "$work/stderr" ||
+  fail "stderr: $(cat "$work/stderr")"
+exit_button
+expect_exit_zero
+echo "PASS"

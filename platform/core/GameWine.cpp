@@ -90,7 +90,8 @@ std::string Resolved(const std::string& path) {
 // "RUNNERS/NAME/bin/wine" when it is an executable file. A name that would lead out of the
 // runners folder names none.
 std::string Runner(const std::string& runners, const std::string& name) {
-    if (name.empty() || name == "." || name == ".." || name.find('/') != name.npos) return {};
+    if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != name.npos)
+        return {};
     std::string wine = runners + PathDelim + name + "/bin/wine";
     return IsExecutableFile(wine) ? wine : std::string();
 }

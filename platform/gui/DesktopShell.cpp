@@ -11,8 +11,8 @@ namespace platform {
 
 namespace {
 
-// Starts the planned program; false when it did not start. Only a Windows program's start
-// changes the environment: it gets its prefix.
+// Starts the planned program; false when it did not start. A plan with a Wine prefix sets
+// WINEPREFIX over the inherited one; every other start inherits the environment unchanged.
 bool StartDetached(const ShellPlan& plan, const std::string& directory) {
     QProcess process;
     process.setProgram(QString::fromStdString(plan.program));

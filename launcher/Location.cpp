@@ -1,13 +1,14 @@
 #include "launcher/Location.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "platform/core/Environment.h"
@@ -27,24 +28,17 @@ bool Enter(const std::string& folder) {
     return false;
 }
 
-// Longer than any folder name the file can hold.
+// Longer than any folder name the file can hold; a FIFO or a huge file in the file's place must
+// not stop or slow the start.
 constexpr size_t kMostRead = 4096;
 
-// The file's first line, read only from a regular file and only as far as kMostRead: a FIFO
-// or a huge file in its place must not stop the start.
+// The file's first line; empty when the first kMostRead bytes hold no whole line.
 std::string FirstLine(const std::string& file) {
-    const int descriptor = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (descriptor < 0) return {};
-    struct stat info {};
-    std::string text(kMostRead, '\0');
-    ssize_t count = -1;
-    if (fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode))
-        count = read(descriptor, text.data(), text.size());
-    close(descriptor);
-    text.resize(count > 0 ? static_cast<size_t>(count) : 0);
-    const size_t end = text.find('\n');
-    if (end == std::string::npos && static_cast<size_t>(info.st_size) > text.size()) return {};
-    return text.substr(0, end);
+    const std::optional<std::string> head = platform::ReadFileHead(file, kMostRead + 1);
+    if (!head) return {};
+    const size_t end = head->find('\n');
+    if (end == std::string::npos && head->size() > kMostRead) return {};
+    return head->substr(0, end);
 }
 
 std::string Failure(const std::string& file) { return file + ": " + std::strerror(errno); }

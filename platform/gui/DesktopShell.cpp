@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include "platform/core/NativePath.h"
 #include "platform/core/ShellPlan.h"
 
 namespace platform {
@@ -20,7 +21,7 @@ bool StartDetached(const ShellPlan& plan, const std::string& directory) {
     for (const std::string& argument : plan.arguments)
         arguments << QString::fromStdString(argument);
     process.setArguments(arguments);
-    process.setWorkingDirectory(QString::fromStdString(directory));
+    process.setWorkingDirectory(QString::fromStdString(NativePath(directory)));
     if (!plan.winePrefix.empty()) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("WINEPREFIX", QString::fromStdString(plan.winePrefix));

@@ -6,10 +6,10 @@
 namespace platform {
 
 // The open request on a Linux desktop: PlanOpen decides, this starts the program it names,
-// detached in the working folder, a Windows program with WINEPREFIX set to its prefix. The
-// operation and the show command have no say here: every start shows its window normally. A request
-// that cannot be carried out is shown in the error box with the file and the reason, printed as one
-// line on stderr, and answered with false.
+// detached in the working folder as it is on disk, a Windows program with WINEPREFIX set to its
+// prefix. The operation and the show command have no say here: every start shows its window
+// normally. A request that cannot be carried out is shown in the error box with the file and the
+// reason, printed as one line on stderr, and answered with false.
 class DesktopShell : public Shell {
 public:
     explicit DesktopShell(ErrorDisplay& errors) : errors_(errors) {}

@@ -72,25 +72,9 @@ expect_started wine create "$game" "$game/editor.exe" -x 1000 -y 500 -tx 1000 -t
 expect_started xdg-open edit_track_file "$game" "$game/Tracks/Tarnek/Loop.trk"
 
 # The track picked in the open-file dialog, then the same track dropped from a file manager.
-pick_in_dialog() {
-  open_track
-  local dialog
-  dialog=$(timeout 30 xdotool search --sync --onlyvisible --name '^Select a Rovalt track$' | head -n1) ||
-    fail "no open-file dialog"
-  xdotool key --window "$dialog" ctrl+a
-  xdotool type --window "$dialog" --delay 20 "$game/Tracks/Tarnek/Loop.trk"
-  # The first Return may only close the name box's completion list. The Return that accepts
-  # closes the dialog, so the key's release may find its window gone: that is no failure.
-  dialog_gone() { ! xdotool search --onlyvisible --name '^Select a Rovalt track$' >/dev/null; }
-  for _ in 1 2 3; do
-    xdotool key --window "$dialog" Return 2>/dev/null || true
-    wait_for dialog_gone && return
-  done
-  fail "the open-file dialog stays"
-}
 type_name 'Unnamed'
 wait_for no_image_shown || fail "the placeholder is not shown"
-pick_in_dialog
+pick_track "$game/Tracks/Tarnek/Loop.trk"
 wait_for pattern_shown || fail "the pattern image is not shown after the dialog"
 expect_started wine create "$game" "$game/editor.exe" -x 1000 -y 500 -tx 1000 -ty 500 Tracks/Tarnek/Loop.trk
 cp "$work/records/wine" "$work/picked"

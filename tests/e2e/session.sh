@@ -108,3 +108,25 @@ dismiss_error_box() {
   sleep 0.2
   no_error_box
 }
+
+# answer_dialog TITLE TEXT ACTION: runs the action, which opens the dialog, types the text into
+# its name box and confirms it. The first Return may only close the name box's completion list.
+# The Return that accepts closes the dialog, so the key's release may find its window gone: that
+# is no failure.
+answer_dialog() {
+  local title=$1 text=$2 dialog
+  "$3"
+  dialog=$(timeout 30 xdotool search --sync --onlyvisible --name "^$title\$" | head -n1) ||
+    fail "no dialog \"$title\""
+  xdotool key --window "$dialog" ctrl+a
+  xdotool type --window "$dialog" --delay 20 "$text"
+  dialog_gone() { ! xdotool search --onlyvisible --name "^$title\$" >/dev/null; }
+  for _ in $(seq 20); do
+    xdotool key --window "$dialog" Return 2>/dev/null || true
+    for _ in $(seq 30); do dialog_gone && return; sleep 0.1; done
+  done
+  fail "the dialog \"$title\" stays"
+}
+pick_track() { answer_dialog 'Select a Rovalt track' "$1" open_track; }
+search_button() { click 324 242; }
+choose_location() { answer_dialog 'Verzeichnis auswählen' "$1" search_button; }

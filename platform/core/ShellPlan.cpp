@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <string_view>
 #include <utility>
 
@@ -12,6 +11,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/GameWine.h"
 #include "platform/core/NativePath.h"
+#include "platform/core/Text.h"
 
 namespace platform {
 
@@ -19,24 +19,14 @@ namespace {
 
 constexpr const char* kNoOpener = "no program to open it with (xdg-open is missing)";
 
-bool SameLetters(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) ==
-               std::tolower(static_cast<unsigned char>(y));
-    });
-}
-
 bool IsUrl(std::string_view file) {
     for (const std::string_view scheme : {"mailto:", "http:", "https:"})
-        if (SameLetters(file.substr(0, scheme.size()), scheme)) return true;
+        if (SameTextIgnoringCase(file.substr(0, scheme.size()), scheme)) return true;
     return false;
 }
 
 bool IsWindowsProgram(const std::string& path) {
-    constexpr std::string_view kEnding = ".exe";
-    const std::string_view name = path;
-    return name.size() >= kEnding.size() &&
-           SameLetters(name.substr(name.size() - kEnding.size()), kEnding) && FileExists(path);
+    return EndsWithIgnoringCase(path, ".exe") && FileExists(path);
 }
 
 // An ELF file or a "#!" script with the execute bit.

@@ -20,11 +20,6 @@ namespace platform {
 
 namespace {
 
-// A name with an embedded NUL names no file at all.
-bool NamesAFile(const std::string& path) {
-    return !path.empty() && path.find('\0') == std::string::npos;
-}
-
 bool StatNative(const std::string& path, struct stat& info) {
     return NamesAFile(path) && stat(NativePath(path).c_str(), &info) == 0;
 }

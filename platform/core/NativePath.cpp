@@ -127,10 +127,14 @@ FolderListings::~FolderListings() {
     if (outermost_) keptListings = nullptr;
 }
 
+bool NamesAFile(std::string_view path) {
+    return !path.empty() && path.find('\0') == std::string_view::npos;
+}
+
 std::string NativePath(const std::string& path) {
     std::string native = path;
     std::replace(native.begin(), native.end(), '\\', PathDelim);
-    if (native.find('\0') != std::string::npos) return native;  // names no file at all
+    if (!NamesAFile(native)) return native;
     for (size_t start = 0; start < native.size();) {
         size_t end = std::min(native.find(PathDelim, start), native.size());
         const std::string component = native.substr(start, end - start);

@@ -2,9 +2,14 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
+
+// Whether the text can name a file at all: not empty, and without an embedded NUL, before which
+// the system would read it as another, shorter name.
+bool NamesAFile(std::string_view path);
 
 // The file-system name for a path as the program builds it or the user types it. Track authors
 // run a Windows game under Wine, so names come the Windows way:

@@ -107,12 +107,10 @@ size_t ReadAt(int file, uint8_t* buffer, size_t count, int64_t offset) {
 }  // namespace
 
 FileStream::FileStream(const std::string& path)
-    : file_(path.find('\0') == std::string::npos
-                ? ::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC)
-                : -1) {
+    : file_(NamesAFile(path) ? ::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC) : -1) {
     if (file_ < 0)
         throw EFOpenError("Die Datei \"" + path + "\" kann nicht geöffnet werden: " +
-                          std::strerror(errno ? errno : ENOENT));
+                          std::strerror(NamesAFile(path) ? errno : ENOENT));
 }
 
 FileStream::~FileStream() { ::close(file_); }

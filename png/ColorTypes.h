@@ -22,7 +22,7 @@ enum class PaletteSource { None, GreyRamp, PaletteChunk };
 // What one bit depth of a colour type makes the decoder do.
 struct DepthFacts {
     uint8_t bitDepth;
-    uint8_t filterDistance;  // bytes of one complete pixel, as the decoder has always used them
+    uint8_t filterDistance;  // how far the filters look back: one complete pixel, at least a byte
     platform::PixelFormat format;
     Conversion conversion;
 };

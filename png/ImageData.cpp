@@ -61,10 +61,10 @@ const ColorTypeFacts& FactsFor(const TChunkIHDR& header) {
     return *facts;
 }
 
-// The header rules checked before anything is allocated or the bitmap is touched. The size
-// rules are the mended fault: a header whose bitmap or scanlines cannot be held fails instead of
-// exhausting memory or overflowing an int; bitmap and both scanline buffers count together, so
-// that a tiny file cannot make the decoder take more than that in all.
+// The header rules checked before anything is allocated or the bitmap is touched. A header
+// whose bitmap or scanlines cannot be held fails instead of exhausting memory or overflowing an
+// int; bitmap and both scanline buffers count together, so that a tiny file cannot make the
+// decoder take more than that in all.
 void CheckHeader(const TChunkIHDR& header, platform::PixelFormat current) {
     const ColorTypeFacts& facts = FactsFor(header);
     const uint64_t width = header.Width();

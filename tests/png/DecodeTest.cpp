@@ -714,7 +714,7 @@ TEST(Decode, ImageWithoutRowsReadsNothing) {
     }
 }
 
-// --- Size limits (the mended fault) --------------------------------------------------------------
+// --- Size limits ---------------------------------------------------------------------------------
 
 const std::string_view kTooLarge =
     "Could not read the image because it is too large to be held in memory.";

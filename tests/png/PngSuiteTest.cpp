@@ -153,9 +153,15 @@ TEST_P(PngSuiteValid, MatchesTheLibpngReference) {
         // repeated to 16 entries at bit depth 2.
         std::vector<platform::PaletteEntry> expected;
         if (grey) {
+            // The standard's grey levels: a sample of depth d is v / (2^d - 1) of full white,
+            // which at 1, 2, 4 and 8 bits is a whole step of 255, 85, 17 and 1.
             const int n = ref.bitDepth == 16 ? 256 : 1 << ref.bitDepth;
+            const int step = ref.bitDepth == 1   ? 255
+                             : ref.bitDepth == 2 ? 85
+                             : ref.bitDepth == 4 ? 17
+                                                 : 1;
             for (int i = 0; i < n; ++i) {
-                const uint8_t level = corrected((i * 255 + (n - 1) / 2) / (n - 1));
+                const uint8_t level = corrected(i * step);
                 expected.push_back({level, level, level, platform::PC_NOCOLLAPSE});
             }
         } else {

@@ -1,4 +1,4 @@
-// tools/pngdump: the built tool on a PngSuite file and on a broken file (design.md, "pngdump").
+// tools/pngdump: the built tool on PngSuite files and on broken files, by its interface.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>

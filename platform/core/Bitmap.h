@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/core/UninitialisedAllocator.h"
+#include "platform/core/UninitialisedHugePageAllocator.h"
 
 namespace platform {
 
@@ -139,7 +139,7 @@ private:
     PixelFormat format_ = PixelFormat::pf24bit;
     PaletteHandle palette_;
     size_t stride_ = 0;
-    std::vector<uint8_t, UninitialisedAllocator<uint8_t>> pixels_;
+    std::vector<uint8_t, UninitialisedHugePageAllocator<uint8_t>> pixels_;
 };
 
 }  // namespace platform

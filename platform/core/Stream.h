@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/UninitialisedAllocator.h"
+#include "platform/core/UninitialisedHugePageAllocator.h"
 
 namespace platform {
 
@@ -57,7 +57,7 @@ private:
     // rest are the caller's to write. Chunk data is so read in without being cleared first.
     void Grow(size_t size, size_t writtenFrom);
 
-    std::vector<uint8_t, UninitialisedAllocator<uint8_t>> bytes_;
+    std::vector<uint8_t, UninitialisedHugePageAllocator<uint8_t>> bytes_;
     size_t position_ = 0;
 };
 

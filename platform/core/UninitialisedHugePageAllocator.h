@@ -14,7 +14,7 @@ namespace platform {
 // page and ask for huge pages; their last part short of a huge page stays in small pages, so
 // no more memory is touched than used.
 template <class T>
-struct UninitialisedAllocator : std::allocator<T> {
+struct UninitialisedHugePageAllocator : std::allocator<T> {
     T* allocate(std::size_t count) {
         if (count * sizeof(T) < kHugePageBytes) return std::allocator<T>::allocate(count);
         void* block = ::operator new (count * sizeof(T), std::align_val_t{kHugePageBytes});

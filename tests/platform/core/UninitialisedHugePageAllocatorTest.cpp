@@ -3,17 +3,17 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/core/UninitialisedAllocator.h"
+#include "platform/core/UninitialisedHugePageAllocator.h"
 
 using platform::kHugePageBytes;
-using platform::UninitialisedAllocator;
+using platform::UninitialisedHugePageAllocator;
 
 // Small blocks come as usual; from a huge page on they start at one. Both hold what is written
 // and grow keeping it.
-TEST(UninitialisedAllocator, BlocksOfAHugePageOrMoreStartAtOne) {
+TEST(UninitialisedHugePageAllocator, BlocksOfAHugePageOrMoreStartAtOne) {
     for (const size_t size :
          {size_t{100}, kHugePageBytes - 1, kHugePageBytes, 3 * kHugePageBytes + 5}) {
-        std::vector<uint8_t, UninitialisedAllocator<uint8_t>> bytes(size);
+        std::vector<uint8_t, UninitialisedHugePageAllocator<uint8_t>> bytes(size);
         if (size >= kHugePageBytes) {
             EXPECT_EQ(reinterpret_cast<uintptr_t>(bytes.data()) % kHugePageBytes, 0u) << size;
         }

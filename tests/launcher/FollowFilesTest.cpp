@@ -84,7 +84,7 @@ protected:
     }
 };
 
-TEST_F(FollowFilesTest, EachChangeRunsTheCheckOfTheMatchingEdit) {
+TEST_F(FollowFilesTest, TheWindowFollowsWhatTheWatcherTellsOf) {
     game.AddFile("Rovalt.exe");
     Session(Start(), true);
 }

@@ -2,6 +2,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMessageBox>
 
 #include "platform/core/Files.h"
@@ -76,6 +77,7 @@ DirectoryChooser::DirectoryChooser(const std::string& start, SelectDirOptions op
     nameBox_.setCompleter(&completer_);
     connect(&nameBox_, &QLineEdit::textEdited, this, &DirectoryChooser::OfferCompletions);
     connect(&folders_, &QListWidget::itemActivated, this, &DirectoryChooser::OpenFolder);
+    folders_.installEventFilter(this);
     connect(&ok_, &QPushButton::clicked, this, &DirectoryChooser::Confirm);
     connect(&cancel_, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -111,6 +113,18 @@ void DirectoryChooser::Show(const QString& folder) {
 
 void DirectoryChooser::OpenFolder(QListWidgetItem* item) {
     Show(shown_.absoluteFilePath(item->text()));
+}
+
+bool DirectoryChooser::eventFilter(QObject* watched, QEvent* event) {
+    // The list would pass Enter on to the dialog after opening the folder, and so press OK too.
+    if (watched == &folders_ && event->type() == QEvent::KeyPress && folders_.currentItem()) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            OpenFolder(folders_.currentItem());
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void DirectoryChooser::Confirm() {

@@ -19,6 +19,7 @@ namespace platform {
 // OK, Abbrechen and (with a help context) Hilfe. Its texts are the platform's own, in German.
 // Dot folders are listed, as Wine keeps its drives in ~/.wine; the name box takes an absolute
 // path, "~/..." or a name inside the shown folder, and completes folder names as the user types.
+// Enter on a folder in the list opens it, Enter in the name box presses OK, Escape cancels.
 class DirectoryChooser : public QDialog {
     Q_OBJECT
 
@@ -37,6 +38,9 @@ public:
     QPushButton& OkButton() { return ok_; }
     QPushButton& CancelButton() { return cancel_; }
     QPushButton& HelpButton() { return help_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Show(const QString& folder);

@@ -100,29 +100,58 @@ TEST_F(DirectoryChooserTest, ShowsTheFolderWithGermanTexts) {
     EXPECT_TRUE(plain.HelpButton().isHidden());
 }
 
-TEST_F(DirectoryChooserTest, ConfirmAFolderPickedFromTheList) {
-    std::string directory = game.Path();
-    InChooser([](DirectoryChooser& chooser) {
-        QListWidget& folders = chooser.Folders();
-        QListWidgetItem* tracks = folders.findItems("tracks", Qt::MatchExactly).front();
-        QTest::mouseClick(folders.viewport(), Qt::LeftButton, {},
-                          folders.visualItemRect(tracks).center());
-        QTest::keyClick(&folders, Qt::Key_Return);
-        EXPECT_EQ(Items(chooser.Folders()), QStringList{".."});
-        QTest::mouseClick(&chooser.OkButton(), Qt::LeftButton);
-    });
-    EXPECT_TRUE(platform::SelectDirectory(directory, kCreateOptions, 1000));
-    EXPECT_EQ(directory, game.Path("tracks"));
+// As in every file dialog, Enter on a folder in the list opens it and leaves the chooser open;
+// Enter in the name box confirms. Both keys count as Enter.
+TEST_F(DirectoryChooserTest, EnterOpensAFolderInTheListAndConfirmsInTheNameBox) {
+    for (const Qt::Key enter : {Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(enter);
+        std::string directory = game.Path();
+        bool openAfterFolderEnter = false;
+        QStringList shown;
+        InChooser([&](DirectoryChooser& chooser) {
+            QListWidget& folders = chooser.Folders();
+            QListWidgetItem* tracks = folders.findItems("tracks", Qt::MatchExactly).front();
+            QTest::mouseClick(folders.viewport(), Qt::LeftButton, {},
+                              folders.visualItemRect(tracks).center());
+            QTest::keyClick(&folders, enter);
+            openAfterFolderEnter = chooser.isVisible();
+            shown = Items(folders);
+            QTest::keyClick(&chooser.NameBox(), enter);
+        });
+        EXPECT_TRUE(platform::SelectDirectory(directory, kCreateOptions, 1000));
+        EXPECT_TRUE(openAfterFolderEnter);
+        EXPECT_EQ(shown, QStringList{".."});
+        EXPECT_EQ(directory, game.Path("tracks"));
+    }
 }
 
-TEST_F(DirectoryChooserTest, CancelKeepsTheFolder) {
-    std::string directory = game.Path();
-    InChooser([](DirectoryChooser& chooser) {
-        TypeName(chooser, "/elsewhere");
-        QTest::mouseClick(&chooser.CancelButton(), Qt::LeftButton);
-    });
-    EXPECT_FALSE(platform::SelectDirectory(directory, kCreateOptions, 1000));
-    EXPECT_EQ(directory, game.Path());
+// Enter on ".." opens the folder above.
+TEST_F(DirectoryChooserTest, EnterOnTheParentOpensTheFolderAbove) {
+    DirectoryChooser chooser(game.Path("tracks"), kCreateOptions, 1000);
+    QListWidget& folders = chooser.Folders();
+    folders.setCurrentRow(0);
+    QTest::keyClick(&folders, Qt::Key_Return);
+    EXPECT_EQ(chooser.NameBox().text().toStdString(), game.Path());
+    EXPECT_EQ(Items(folders), QStringList({"..", "data", "tracks"}));
+}
+
+TEST_F(DirectoryChooserTest, CancelOrEscapeKeepsTheFolder) {
+    const std::function<void(DirectoryChooser&)> cancels[] = {
+        [](DirectoryChooser& chooser) {
+            QTest::mouseClick(&chooser.CancelButton(), Qt::LeftButton);
+        },
+        [](DirectoryChooser& chooser) { QTest::keyClick(&chooser.NameBox(), Qt::Key_Escape); },
+        [](DirectoryChooser& chooser) { QTest::keyClick(&chooser.Folders(), Qt::Key_Escape); },
+    };
+    for (const auto& cancel : cancels) {
+        std::string directory = game.Path();
+        InChooser([&](DirectoryChooser& chooser) {
+            TypeName(chooser, "/elsewhere");
+            cancel(chooser);
+        });
+        EXPECT_FALSE(platform::SelectDirectory(directory, kCreateOptions, 1000));
+        EXPECT_EQ(directory, game.Path());
+    }
 }
 
 TEST_F(DirectoryChooserTest, HelpDoesNothing) {

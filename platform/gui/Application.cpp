@@ -1,11 +1,39 @@
 #include "platform/gui/Application.h"
 
+#include <string_view>
+
 #include <QMessageBox>
+#include <QStyleFactory>
 
 namespace platform {
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
-    setStyle(QStringLiteral("Windows"));
+namespace {
+
+// The style the user asks Qt for, read as Qt reads it: "-style NAME" or "-style=NAME", also
+// with two dashes, else QT_STYLE_OVERRIDE; empty when none. Qt takes the option out of argv.
+QString RequestedStyle(int argc, char** argv) {
+    QString requested;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view argument = argv[i];
+        if (argument.starts_with("--")) argument.remove_prefix(1);
+        if (argument == "-style" && i + 1 < argc)
+            requested = QString::fromLocal8Bit(argv[++i]);
+        else if (argument.starts_with("-style="))
+            requested = QString::fromLocal8Bit(argument.substr(7));
+    }
+    return requested.isEmpty() ? qEnvironmentVariable("QT_STYLE_OVERRIDE") : requested;
+}
+
+}  // namespace
+
+Application::Application(int& argc, char** argv)
+    : Application(argc, argv, RequestedStyle(argc, argv)) {}
+
+Application::Application(int& argc, char** argv, const QString& requestedStyle)
+    : QApplication(argc, argv) {
+    // Qt has taken a style that the user asked for and that it knows; else the classic one.
+    if (!QStyleFactory::keys().contains(requestedStyle, Qt::CaseInsensitive))
+        setStyle(QStringLiteral("Windows"));
 }
 
 void Application::ShowError(const std::string& text) {

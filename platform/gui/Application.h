@@ -9,7 +9,7 @@
 namespace platform {
 
 // The application object: its title, the error box, the message loop and its end. Windows
-// use the "Windows" style.
+// use the "Windows" style unless the user asked Qt for another (-style, QT_STYLE_OVERRIDE).
 class Application : public QApplication, public ErrorDisplay {
     Q_OBJECT
 
@@ -28,6 +28,8 @@ public:
     static void Terminate();
 
 private:
+    Application(int& argc, char** argv, const QString& requestedStyle);
+
     std::string title_;
 };
 

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include <QMessageBox>
+#include <QSettings>
 #include <QStyleFactory>
 
 namespace platform {
@@ -34,6 +35,9 @@ Application::Application(int& argc, char** argv, const QString& requestedStyle)
     // Qt has taken a style that the user asked for and that it knows; else the classic one.
     if (!QStyleFactory::keys().contains(requestedStyle, Qt::CaseInsensitive))
         setStyle(QStringLiteral("Windows"));
+    // Qt's file dialog would keep its history and layout in QtProject.conf in the config folder.
+    // A folder below /dev/null can never be made, so Qt's own settings are neither read nor kept.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
 }
 
 void Application::ShowError(const std::string& text) {

@@ -10,6 +10,7 @@ namespace platform {
 
 // The application object: its title, the error box, the message loop and its end. Windows
 // use the "Windows" style unless the user asked Qt for another (-style, QT_STYLE_OVERRIDE).
+// It keeps no settings of Qt's: the file dialog's state is not saved.
 class Application : public QApplication, public ErrorDisplay {
     Q_OBJECT
 

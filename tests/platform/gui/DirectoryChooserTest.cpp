@@ -4,6 +4,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QSettings>
 #include <QTest>
 
 #include "platform/core/Exception.h"
@@ -356,4 +357,15 @@ TEST_F(DirectoryChooserTest, TheOpenFileDialogOpensInItsInitialFolder) {
     WhenModalShown(look);
     EXPECT_FALSE(dialogs.Execute(dialog));
     EXPECT_EQ(folder.toStdString(), game.Path("tracks"));
+}
+
+// The program keeps no settings of Qt's: what the dialog would remember of this showing (its
+// history, the folder last visited) is not kept for the next start.
+TEST_F(DirectoryChooserTest, TheOpenFileDialogKeepsNoState) {
+    platform::OpenDialog dialog;
+    dialog.SetInitialDir(game.Path("tracks"));
+    WhenModalShown([](QWidget& window) { dynamic_cast<QFileDialog&>(window).reject(); });
+    EXPECT_FALSE(platform::DesktopDialogs().Execute(dialog));
+    const QSettings qtSettings(QSettings::UserScope, QStringLiteral("QtProject"));
+    EXPECT_EQ(qtSettings.allKeys(), QStringList{});
 }

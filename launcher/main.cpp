@@ -1,5 +1,6 @@
 #include <memory>
 
+#include "info/DesktopIdentity.h"
 #include "info/Help.h"
 #include "launcher/EditorStarter.h"
 #include "launcher/Location.h"
@@ -13,6 +14,7 @@
 int main(int argc, char* argv[]) {
     platform::Application Application(argc, argv);  // takes Qt's own options out of argv
     Application.SetTitle("Rovalt Editor Starter");
+    info::SetDesktopIdentity();
     platform::InstallFontSubstitutes();
     TRememberedLocation remembered;
     EnterStartFolder(argc > 1 ? argv[1] : nullptr, remembered, UsualPlaces());

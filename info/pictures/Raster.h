@@ -101,4 +101,8 @@ private:
     std::vector<Colour> pixels_;
 };
 
+// The image drawn at a smaller size: each pixel is the average of the pixels it covers, weighted
+// by how opaque they are, so that a transparent surround does not darken the edges.
+Image Reduced(const Image& image, int width, int height);
+
 }  // namespace pictures

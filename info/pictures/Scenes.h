@@ -12,6 +12,7 @@ Image RaceScreenshot();
 Image AuthorPortrait();
 
 // The program icon: a track with a car on it, 256 x 256, transparent around its rounded square.
+// Smaller sizes are reduced from it.
 Image ProgramIcon();
 
 }  // namespace pictures

@@ -1,14 +1,16 @@
-// picturegen OUTDIR: renders race.jpg, portrait.jpg and icon.png into OUTDIR.
+// picturegen OUTDIR ICON_SIZE...: renders race.jpg, portrait.jpg and the program icon as
+// icon-SIZE.png at each size into OUTDIR.
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <string>
 
 #include "ImageFiles.h"
 #include "Scenes.h"
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: picturegen OUTDIR\n";
+    if (argc < 3) {
+        std::cerr << "usage: picturegen OUTDIR ICON_SIZE...\n";
         return 2;
     }
     try {
@@ -16,7 +18,12 @@ int main(int argc, char** argv) {
         std::filesystem::create_directories(folder);
         pictures::WriteJpeg(pictures::RaceScreenshot(), (folder / "race.jpg").string(), 90);
         pictures::WriteJpeg(pictures::AuthorPortrait(), (folder / "portrait.jpg").string(), 88);
-        pictures::WritePng(pictures::ProgramIcon(), (folder / "icon.png").string());
+        const pictures::Image icon = pictures::ProgramIcon();
+        for (int i = 2; i < argc; ++i) {
+            const int size = std::stoi(argv[i]);
+            pictures::WritePng(pictures::Reduced(icon, size, size),
+                               (folder / ("icon-" + std::to_string(size) + ".png")).string());
+        }
     } catch (const std::exception& failure) {
         std::cerr << "picturegen: " << failure.what() << '\n';
         return 1;

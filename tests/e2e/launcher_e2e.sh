@@ -3,12 +3,13 @@
 # "Rovalt.exe" and "editor.exe" only, Windows letter case, every file with the execute bit as
 # NTFS and exFAT drives show them. Stand-ins for wine and xdg-open, first on the PATH, record
 # how they were started; HOME and the config folder lie inside the test's folder.
-# Usage: launcher_e2e.sh EDITOR_STARTER CLOSE_WINDOW DRAG_FILE SCREENSHOT.png
+# Usage: launcher_e2e.sh EDITOR_STARTER CLOSE_WINDOW DRAG_FILE SCREENSHOT.png DESKTOP_ENTRY
 set -euo pipefail
 program=$1
 close_window=$2
 drag_file=$3
 screenshot=$4
+desktop_entry=$5
 source "$(dirname "$0")/session.sh"
 
 colour='srgb(200,40,160)'
@@ -47,6 +48,13 @@ drawn() {
 }
 wait_for drawn || fail "the window was not drawn"
 import -window "$window" "$screenshot"
+
+# Docks pair the window with the desktop entry by its class, and show the icon it carries.
+wm_class=$(xprop -id "$window" WM_CLASS)
+[ "${wm_class#*, }" = "\"$(sed -n 's/^StartupWMClass=//p' "$desktop_entry")\"" ] ||
+  fail "the window class is not the desktop entry's StartupWMClass: $wm_class"
+xprop -id "$window" -notype 32c _NET_WM_ICON | grep -q "^_NET_WM_ICON = 256, 256, " ||
+  fail "the window carries no icon"
 
 expect_started wine create "$game" "$game/editor.exe" -x 640 -y 480 -tx 640 -ty 400 Unnamed.trk
 expect_started wine start_rovalt "$game" "$game/Rovalt.exe"

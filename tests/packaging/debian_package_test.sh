@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The Debian package installs the program, its desktop entry, icon, manual page and
-# software-centre metadata, the copyright file and the changelog, all for this version.
+# The Debian package installs the program, its desktop entry, icons, manual page and
+# software-centre metadata, the copyright file and the changelog, all for this version; it
+# suggests wine.
 #   debian_package_test.sh PACKAGE_DIR VERSION LICENSE
 set -euo pipefail
 dir=$1
@@ -19,12 +20,12 @@ field() { dpkg-deb --field "$package" "$1"; }
 for dependency in libqt6widgets6 libjpeg62-turbo xdg-utils; do
   field Depends | grep -q "$dependency" || fail "Depends lacks $dependency: $(field Depends)"
 done
+[ "$(field Suggests)" = wine ] || fail "Suggests: $(field Suggests)"
 
 id=example.rovalt_editor.EditorStarter
 doc=./usr/share/doc/rovalt-editor-starter
 contents=$(dpkg-deb --contents "$package")
 for file in ./usr/bin/EditorStarter ./usr/share/applications/$id.desktop \
-            ./usr/share/icons/hicolor/256x256/apps/rovalt-editor-starter.png \
             ./usr/share/man/man1/EditorStarter.1.gz ./usr/share/metainfo/$id.metainfo.xml \
             $doc/copyright $doc/changelog.gz; do
   grep -q " $file\$" <<<"$contents" || fail "$file is not in the package"
@@ -34,10 +35,16 @@ done
 unpacked=$dir/unpacked
 entry=$unpacked/usr/share/applications/$id.desktop
 [ -x "$unpacked/usr/bin/$(sed -n 's/^Exec=//p' "$entry")" ] || fail "Exec does not name the program"
-[ "$(sed -n 's/^Icon=//p' "$entry").png" = "$(ls "$unpacked/usr/share/icons/hicolor/256x256/apps")" ] ||
-  fail "Icon does not name the icon"
-[ "$(head -c 8 "$unpacked/usr/share/icons/hicolor/256x256/apps/rovalt-editor-starter.png" | od -An -tx1 | tr -d ' ')" = \
-  89504e470d0a1a0a ] || fail "the icon is no PNG"
+# The icon the entry names, at every size that desktops look for, each a PNG of that size: the
+# signature, the header chunk's length and type, then width and height.
+icon=$(sed -n 's/^Icon=//p' "$entry")
+for size in 16 24 32 48 64 128 256; do
+  png=$unpacked/usr/share/icons/hicolor/${size}x$size/apps/$icon.png
+  [ -f "$png" ] || fail "no $size px icon by the entry's Icon name"
+  [ "$(head -c 24 "$png" | od -An -tx1 | tr -d ' \n')" = \
+    "89504e470d0a1a0a0000000d49484452$(printf '%08x%08x' "$size" "$size")" ] ||
+    fail "the $size px icon is no PNG of that size"
+done
 
 # Stripping keeps the version record, which is a note the program carries, not debug data.
 readelf --string-dump=.note.rovalt.version "$unpacked/usr/bin/EditorStarter" |

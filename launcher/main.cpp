@@ -1,7 +1,9 @@
+#include <iostream>
 #include <memory>
 
 #include "info/DesktopIdentity.h"
 #include "info/Help.h"
+#include "launcher/CommandLine.h"
 #include "launcher/EditorStarter.h"
 #include "launcher/Location.h"
 #include "platform/gui/Application.h"
@@ -12,12 +14,15 @@
 
 // EditorStarter [GAME_FOLDER]
 int main(int argc, char* argv[]) {
+    if (const auto status = AnswerHelpOrVersion(argc, argv, std::cout)) return *status;
     platform::Application Application(argc, argv);  // takes Qt's own options out of argv
+    const char* gameFolder = nullptr;
+    if (!ReadArguments(argc, argv, gameFolder, std::cerr)) return kUsageError;
     Application.SetTitle("Rovalt Editor Starter");
     info::SetDesktopIdentity();
     platform::InstallFontSubstitutes();
     TRememberedLocation remembered;
-    EnterStartFolder(argc > 1 ? argv[1] : nullptr, remembered, UsualPlaces());
+    EnterStartFolder(gameFolder, remembered, UsualPlaces());
     platform::DesktopShell shell(Application);
     platform::DesktopDialogs dialogs;
     platform::DesktopFileWatcher watcher;

@@ -98,28 +98,38 @@ RowConverter::RowConverter(const ColorTypeFacts& facts, uint8_t bitDepth, uint32
       pixelStride_(facts.samples * size_t{bitDepth} / 8),
       sampleStride_(bitDepth / 8) {}
 
+bool RowConverter::CopiesRows() const {
+    return (kind_ == Conversion::Packed && sourceBits_ == destinationBits_) ||
+           (kind_ == Conversion::Index && pixelStride_ == 1);
+}
+
 void RowConverter::Row(uint8_t* bitmapRow, const uint8_t* row, size_t rowBytes) const {
+    if (CopiesRows()) {
+        if (rowBytes != 0) std::memcpy(bitmapRow, row, rowBytes);
+        return;
+    }
     switch (kind_) {
         case Conversion::None: break;
         case Conversion::Packed:
-            // 1 and 4-bit rows are already laid out as the bitmap's: a block copy.
-            if (sourceBits_ == destinationBits_) {
-                if (rowBytes != 0) std::memcpy(bitmapRow, row, rowBytes);
-            } else {
-                UnpackSamples(row, bitmapRow, width_, 0xFF, sourceBits_, destinationBits_);
-            }
+            UnpackSamples(row, bitmapRow, width_, 0xFF, sourceBits_, destinationBits_);
             break;
-        case Conversion::Index:
-            if (pixelStride_ == 1) {
-                if (rowBytes != 0) std::memcpy(bitmapRow, row, rowBytes);
-            } else {
-                IndexPixels(bitmapRow, 1, row, width_, pixelStride_);
-            }
-            break;
+        case Conversion::Index: IndexPixels(bitmapRow, 1, row, width_, pixelStride_); break;
         case Conversion::Color:
             ColorPixels(bitmapRow, 3, row, width_, pixelStride_, sampleStride_, gamma_);
             break;
     }
+}
+
+void RowConverter::Rows(uint8_t* bitmapRow, size_t stride, const uint8_t* scanlines,
+                        size_t rowBytes, size_t count) const {
+    const size_t scanlineBytes = rowBytes + 1;
+    // One-byte rows are the most rows for a bitmap: a copy call each would cost more than the row.
+    if (CopiesRows() && rowBytes == 1) {
+        for (size_t k = 0; k < count; ++k) bitmapRow[k * stride] = scanlines[k * scanlineBytes + 1];
+        return;
+    }
+    for (size_t k = 0; k < count; ++k)
+        Row(bitmapRow + k * stride, scanlines + k * scanlineBytes + 1, rowBytes);
 }
 
 void RowConverter::PassRow(uint8_t* bitmapRow, const uint8_t* row, int pass, size_t passRowBytes,

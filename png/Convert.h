@@ -43,11 +43,18 @@ public:
     bool WritesPixels() const { return kind_ != Conversion::None; }
     // Scanline pixel k into bitmap column k, for k from 0 to width - 1.
     void Row(uint8_t* bitmapRow, const uint8_t* row, size_t rowBytes) const;
+    // count scanlines (each a filter-type byte and rowBytes) lying one after another, into
+    // bitmap rows stride bytes apart.
+    void Rows(uint8_t* bitmapRow, size_t stride, const uint8_t* scanlines, size_t rowBytes,
+              size_t count) const;
     // Pixel k of a pass scanline into column firstColumn + k * columnStep.
     void PassRow(uint8_t* bitmapRow, const uint8_t* row, int pass, size_t passRowBytes,
                  uint32_t columnStep, uint32_t firstColumn) const;
 
 private:
+    // Rows already laid out as the bitmap's: 1 and 4-bit packed and 8-bit indices.
+    bool CopiesRows() const;
+
     Conversion kind_ = Conversion::None;
     uint32_t width_;
     const GammaTableType* gamma_;

@@ -251,7 +251,7 @@ void Reconstruct(uint8_t filterType, uint8_t* row, size_t n, const uint8_t* prio
 template <bool Vector>
 void ReconstructRowWith(uint8_t filterType, uint8_t* row, size_t rowBytes, size_t distance,
                         const uint8_t* prior) {
-    if (filterType > 4) RaisePNGError(msg::UnknownFilterType);
+    if (!IsKnownFilterType(filterType)) RaisePNGError(msg::UnknownFilterType);
     if (filterType == 0 || rowBytes == 0) return;
     switch (distance) {
         case 1: return Reconstruct<1, Vector>(filterType, row, rowBytes, prior);
@@ -293,7 +293,7 @@ bool HasUnknownFilterType(const uint8_t* filterTypes, size_t count) {
         std::memcpy(&word, filterTypes + i, 8);
         found |= (word + kAdd) | word;
     }
-    for (; i < count; ++i) found |= filterTypes[i] > 4 ? kTop : 0;
+    for (; i < count; ++i) found |= IsKnownFilterType(filterTypes[i]) ? 0 : kTop;
     return (found & kTop) != 0;
 }
 

@@ -18,6 +18,9 @@ inline uint8_t PaethPredictor(uint8_t a, uint8_t b, uint8_t c) {
     return static_cast<uint8_t>(((pa <= pb) & (pa <= pc)) ? a : upOrUpperLeft);
 }
 
+// None, Sub, Up, Average and Paeth are the filter types 0 to 4.
+inline bool IsKnownFilterType(uint8_t filterType) { return filterType <= 4; }
+
 // Undoes the filter of one scanline in place. row and prior hold rowBytes bytes each and never
 // overlap; prior is the previous reconstructed scanline (all zero for the first one). distance
 // is the filter distance, the bytes of one complete pixel. A filter type above 4 raises the

@@ -99,6 +99,10 @@ platform::PaletteHandle GreyRamp(uint8_t bitDepth, const TChunkGAMA* gamma) {
     return std::make_shared<const platform::Palette>(std::move(entries));
 }
 
+// Rows shorter than this are decoded in batches of up to kBatchBytes of scanlines.
+constexpr size_t kBatchedRowBytes = 256;
+constexpr size_t kBatchBytes = 65536;
+
 // The row loops of both interlace methods. Rows that get no data (the compressed data ran out)
 // stay as they are: the loops stop at the first short scanline, so a header with a huge height
 // and no data cannot make them spin.
@@ -143,8 +147,54 @@ struct ScanlineDecoder {
         }
     }
 
+    // Reconstructs count scanlines lying one after another, each over the one before it, and
+    // writes them into the bitmap rows from rowsWritten on. An unknown filter type raises once
+    // the rows above it are written, as row by row.
+    void DecodeScanlines(uint8_t* scanlines, size_t rowBytes, size_t count) {
+        const size_t scanlineBytes = rowBytes + 1;
+        size_t known = 0;
+        for (; known < count; ++known) {
+            uint8_t* const scanline = scanlines + known * scanlineBytes;
+            if (!IsKnownFilterType(scanline[0])) break;
+            if (scanline[0] != 0)
+                ReconstructRow(scanline[0], scanline + 1, rowBytes, pixelBytes,
+                               scanline + 1 - scanlineBytes);
+        }
+        converter.Rows(image.ScanLine(static_cast<int>(rowsWritten)), image.RowStride(), scanlines,
+                       rowBytes, known);
+        rowsWritten += static_cast<uint32_t>(known);
+        if (known != count) RaisePNGError(msg::UnknownFilterType);
+    }
+
+    // Short scanlines are read and decoded many at a time: a read and two calls per row would
+    // cost more than the row. The batch follows the two scanlines above it, so every scanline
+    // has its prior row before it, and one that comes in part finds, after its part, what row
+    // by row would leave there: the scanline two rows up.
+    void NonInterlacedInBatches(size_t rowBytes) {
+        const size_t scanlineBytes = rowBytes + 1;
+        const size_t capacity = kBatchBytes / scanlineBytes;
+        std::vector<uint8_t> slots((capacity + 2) * scanlineBytes);  // zero above the first row
+        const auto slot = [&](size_t k) { return slots.data() + k * scanlineBytes; };
+        uint8_t* const batch = slot(2);
+        while (rowsWritten < height && complete) {
+            const size_t got = stream.ReadPieces(batch, scanlineBytes,
+                                                 std::min<size_t>(capacity, height - rowsWritten));
+            size_t count = got / scanlineBytes;
+            if (const size_t part = got % scanlineBytes; part != 0 || got == 0) {
+                complete = false;
+                if (got == 0) break;
+                std::memcpy(batch + count * scanlineBytes + part, slot(count) + part,
+                            scanlineBytes - part);
+                ++count;
+            }
+            DecodeScanlines(batch, rowBytes, count);
+            std::memmove(slot(0), slot(count), 2 * scanlineBytes);
+        }
+    }
+
     void NonInterlaced(size_t rowBytes) {
         if (rowBytes == 0) return FilterBytesOnly(height);
+        if (rowBytes < kBatchedRowBytes) return NonInterlacedInBatches(rowBytes);
         for (uint32_t y = 0; y < height && complete; ++y) {
             if (!Next(rowBytes)) break;
             converter.Row(image.ScanLine(static_cast<int>(y)), buffers->Current() + 1, rowBytes);

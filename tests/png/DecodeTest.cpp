@@ -641,6 +641,72 @@ TEST(Decode, HugeHeightWithoutDataEndsAtOnce) {
     EXPECT_EQ(image.Width(), 0);
 }
 
+// --- Short rows in batches ----------------------------------------------------------------------
+
+// What decoding 8-bit grey row by row gives: two buffers that swap after every scanline, so a
+// scanline that comes in part keeps, after its part, the scanline two rows up.
+std::vector<Bytes> DecodedRowByRow(const Bytes& raw, size_t rowBytes, size_t height) {
+    const size_t scanlineBytes = rowBytes + 1;
+    Bytes current(scanlineBytes), prior(scanlineBytes);
+    std::vector<Bytes> rows;
+    for (size_t start = 0; rows.size() < height && start < raw.size(); start += scanlineBytes) {
+        const size_t got = std::min(scanlineBytes, raw.size() - start);
+        std::copy_n(raw.begin() + long(start), got, current.begin());
+        if (current[0] > 4) break;
+        ReconstructRowScalar(current[0], current.data() + 1, rowBytes, 1, prior.data() + 1);
+        rows.emplace_back(current.begin() + 1, current.end());
+        std::swap(current, prior);
+    }
+    return rows;
+}
+
+// Short rows are read and decoded many at a time. Over several batches, with every filter type,
+// a scanline cut short, data ending at a scanline's end and an unknown filter type, the bitmap
+// is what decoding row by row makes of it; 256 bytes and more go row by row.
+TEST(Decode, ShortRowsInBatchesDecodeAsRowByRow) {
+    std::mt19937 random(7);
+    for (const uint32_t width : {1u, 3u, 255u, 256u}) {
+        const size_t scanlineBytes = width + 1;
+        const uint32_t height = uint32_t(3 * 65536 / scanlineBytes + 5);
+        Bytes raw(height * scanlineBytes);
+        for (size_t i = 0; i < raw.size(); ++i)
+            raw[i] = uint8_t(i % scanlineBytes == 0 ? random() % 5 : random());
+        const size_t late = height - 7;  // a row of the last batch
+        Bytes unknownFilter = raw;
+        unknownFilter[(height / 2) * scanlineBytes] = 5;
+        const struct {
+            const char* name;
+            Bytes data;
+            bool checksum;
+        } cases[] = {
+            {"whole", raw, true},
+            {"cut inside a scanline",
+             Bytes(raw.begin(), raw.begin() + long(late * scanlineBytes + width / 2 + 1)), false},
+            {"ending at a scanline's end",
+             Bytes(raw.begin(), raw.begin() + long(late * scanlineBytes)), false},
+            {"unknown filter type", unknownFilter, true},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", width " + std::to_string(width));
+            Bytes compressed = Compress(c.data, 1);
+            if (!c.checksum) compressed.resize(compressed.size() - 4);  // short data, no failure
+            const Bytes png =
+                Concat({kSignature, Ihdr(width, height, 8, 0), Chunk("IDAT", compressed), Iend()});
+            TPNGImage image;
+            const bool failed = RaisesPng([&] { Load(image, png); }, kUnknownFilter);
+            const std::vector<Bytes> expected = DecodedRowByRow(c.data, width, height);
+            EXPECT_EQ(failed, c.data[(height / 2) * scanlineBytes] == 5);
+            for (size_t y = 0; y < expected.size(); ++y)
+                ASSERT_EQ(Bytes(image.ScanLine(int(y)), image.ScanLine(int(y)) + width),
+                          expected[y])
+                    << y;
+            if (expected.size() < height) {
+                EXPECT_EQ(image.PixelColor(0, int(expected.size())), RGB(255, 255, 255));
+            }
+        }
+    }
+}
+
 // --- Scanlines without pixels, images without rows ----------------------------------------------
 
 // The scanlines of a zero-width image are filter bytes alone, checked many at a time: an

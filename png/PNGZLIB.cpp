@@ -21,10 +21,16 @@
 // right at it raises is answered by inflating up to there again from zlib's state kept when the
 // block began.
 //
+// zlib's own data check is turned off: the check of the output is made here, faster, and
+// compared with the stream's trailer when zlib reports the end. zlib still reads the trailer
+// as before, so a wrong check fails in the same inflate call, and with the same text.
+//
 // Memory: the input buffer (64 KiB, only for a source that is not a memory stream); from the
 // first small read on, the block inflated ahead (64 KiB) and the kept copy of zlib's state
 // (about 40 KiB: its window and its tables).
 #include "png/PNGZLIB.h"
+
+#include "png/Adler32.h"
 
 #include <algorithm>
 #include <climits>
@@ -54,6 +60,7 @@ TCustomZStream::TCustomZStream(platform::Stream& source)
 TZDecompressionStream::TZDecompressionStream(platform::Stream& source)
     : TCustomZStream(source), memorySource_(dynamic_cast<platform::MemoryStream*>(&source)) {
     Check(inflateInit(&zstream_));
+    Check(inflateValidate(&zstream_, 0));
 }
 
 TZDecompressionStream::~TZDecompressionStream() {
@@ -63,11 +70,14 @@ TZDecompressionStream::~TZDecompressionStream() {
 
 void TZDecompressionStream::Restart() {
     Check(inflateReset(&zstream_));
+    zstream_.next_in = nullptr;
     zstream_.avail_in = 0;
     held_ = false;
+    beforeBlock_ = {};
     source_.SetPosition(0);
     sourcePosition_ = 0;
     delivered_ = 0;
+    check_ = 1;
     ahead_.position = ahead_.end = 0;
     ahead_.failure = Z_OK;
     ahead_.readEndingAtFailureRaises.reset();
@@ -94,6 +104,7 @@ bool TZDecompressionStream::Refill(size_t most) {
     } else {
         if (!buffer_)
             buffer_.reset(new uint8_t[kBufferSize]);  // only a source not in memory needs it
+        beforeBlock_ = InputBefore();                 // zlib has taken the whole block
         got = source_.Read(buffer_.get(), most);
         zstream_.next_in = buffer_.get();
     }
@@ -110,13 +121,36 @@ bool TZDecompressionStream::GiveInput() {
     return true;
 }
 
+int TZDecompressionStream::InflateStep() {
+    const uint8_t* const out = zstream_.next_out;
+    const int code = inflate(&zstream_, Z_NO_FLUSH);
+    check_ = Adler32(check_, out, static_cast<size_t>(zstream_.next_out - out));
+    if (code != Z_STREAM_END) return code;
+    // As zlib's own check: every call at the end fails once the trailer differs.
+    const std::array<uint8_t, 4> trailer = InputBefore();
+    const uint32_t expected = uint32_t{trailer[0]} << 24 | uint32_t{trailer[1]} << 16 |
+                              uint32_t{trailer[2]} << 8 | trailer[3];
+    return expected == check_ ? code : Z_DATA_ERROR;
+}
+
+std::array<uint8_t, 4> TZDecompressionStream::InputBefore() const {
+    const uint8_t* const start = memorySource_ != nullptr ? memorySource_->Memory() : buffer_.get();
+    const size_t inBlock =
+        zstream_.next_in != nullptr ? static_cast<size_t>(zstream_.next_in - start) : 0;
+    const size_t fromBlock = std::min<size_t>(inBlock, 4);
+    std::array<uint8_t, 4> bytes{};
+    std::copy(beforeBlock_.end() - (4 - fromBlock), beforeBlock_.end(), bytes.begin());
+    std::copy(zstream_.next_in - fromBlock, zstream_.next_in, bytes.end() - fromBlock);
+    return bytes;
+}
+
 size_t TZDecompressionStream::Inflate(uint8_t* out, size_t count, bool stopAtInput, int& code) {
     size_t done = 0;
     for (;;) {
         const size_t ask = std::min<size_t>(count - done, UINT_MAX);
         zstream_.next_out = out + done;
         zstream_.avail_out = static_cast<uInt>(ask);
-        code = inflate(&zstream_, Z_NO_FLUSH);
+        code = InflateStep();
         done += ask - zstream_.avail_out;
         if (code == Z_BUF_ERROR) code = Z_OK;  // no progress without input
         // Complete, wanting a dictionary that PNG never supplies, failed, or full.
@@ -135,7 +169,7 @@ int TZDecompressionStream::LookAhead() {
     uint8_t none = 0;
     zstream_.next_out = &none;
     zstream_.avail_out = 0;
-    const int code = inflate(&zstream_, Z_NO_FLUSH);
+    const int code = InflateStep();
     return code == Z_BUF_ERROR ? Z_OK : code;
 }
 
@@ -147,6 +181,8 @@ void TZDecompressionStream::KeepState() {
     kept.kept = true;
     kept.output = delivered_;
     kept.held = held_;
+    kept.check = check_;
+    kept.before = InputBefore();
     kept.inputLeft = zstream_.avail_in + (held_ ? 1 : 0);
     kept.input = sourcePosition_ - static_cast<int64_t>(kept.inputLeft);
 }
@@ -176,7 +212,9 @@ bool TZDecompressionStream::ReadEndingAtFailureRaises() {
         inflateEnd(&replay.zstream_);
         Check(inflateCopy(&replay.zstream_, &kept.zstream));
         replay.Refill(kept.inputLeft);  // the rest of the block zlib was in
+        replay.beforeBlock_ = kept.before;
         replay.held_ = kept.held;
+        replay.check_ = kept.check;
         replay.zstream_.avail_in = static_cast<uInt>(kept.inputLeft - (kept.held ? 1 : 0));
         std::vector<uint8_t> scratch(ahead_.end);
         int code = Z_OK;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -71,6 +72,8 @@ private:
         int64_t input = 0;     // where zlib's next input byte lies in the source
         size_t inputLeft = 0;  // the bytes of its input block from there on, held byte included
         bool held = false;
+        uint32_t check = 1;
+        std::array<uint8_t, 4> before{};  // the four source bytes before input
     };
 
     // Output inflated ahead for small reads, and zlib's failure right after it.
@@ -84,6 +87,11 @@ private:
     };
 
     void Restart();
+    // zlib's inflate over what next_out and next_in give, with the data check made here.
+    int InflateStep();
+    // The four source bytes before zlib's next input byte (at the stream's end, its trailer),
+    // without reading the source again.
+    std::array<uint8_t, 4> InputBefore() const;
     // Moves the source back to where this stream has read it, if someone moved it.
     void FollowSource();
     // Takes the next up to most source bytes as input, holding back the last.
@@ -114,6 +122,9 @@ private:
     // instead of being copied into the input buffer first.
     platform::MemoryStream* memorySource_;
     uint64_t delivered_ = 0;
+    uint32_t check_ = 1;  // the Adler-32 of all output so far
+    // The four source bytes before the input buffer's block; a memory source needs none.
+    std::array<uint8_t, 4> beforeBlock_{};
     bool held_ = false;  // the input block's last byte, in the input after what zlib was given
     Ahead ahead_;
 };

@@ -33,6 +33,27 @@ __attribute__((target("ssse3"))) size_t ShufflePixels(uint8_t* bitmapRow, const 
     return k;
 }
 
+// Every other column, as Adam7's passes 4 and 5 write: two pixels per step, each step keeping
+// the bytes of the columns between them, which other passes write. The 16 bytes a step reads
+// and writes back stay within the pass's own pixels. Returns the pixels done.
+template <size_t PixelStride>
+__attribute__((target("ssse3"))) size_t ShuffleAlternatePixels(uint8_t* bitmapRow,
+                                                               const uint8_t* row, size_t count) {
+    constexpr int kSecond = static_cast<int>(PixelStride);
+    const __m128i order = _mm_setr_epi8(2, 1, 0, -1, -1, -1, kSecond + 2, kSecond + 1, kSecond, -1,
+                                        -1, -1, -1, -1, -1, -1);
+    const __m128i ours = _mm_setr_epi8(-1, -1, -1, 0, 0, 0, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0);
+    size_t k = 0;
+    for (; PixelStride * k + 16 <= PixelStride * count && 6 * k + 16 <= 6 * count - 3; k += 2) {
+        const __m128i pixels =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + PixelStride * k));
+        auto* const target = reinterpret_cast<__m128i*>(bitmapRow + 6 * k);
+        const __m128i kept = _mm_andnot_si128(ours, _mm_loadu_si128(target));
+        _mm_storeu_si128(target, _mm_or_si128(kept, _mm_shuffle_epi8(pixels, order)));
+    }
+    return k;
+}
+
 bool HasSsse3() {
     static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("ssse3"));
     return has;
@@ -48,9 +69,11 @@ void ColorPixels(uint8_t* bitmapRow, size_t step, const uint8_t* row, size_t cou
     if (gamma == nullptr) {
 #if defined(PNG_CONVERT_SSSE3)
         if constexpr (SampleStride == 1) {
-            if (step == 3 && HasSsse3()) {
-                const size_t done = ShufflePixels<PixelStride>(bitmapRow, row, count);
-                bitmapRow += 3 * done;
+            if ((step == 3 || step == 6) && HasSsse3()) {
+                const size_t done =
+                    step == 3 ? ShufflePixels<PixelStride>(bitmapRow, row, count)
+                              : ShuffleAlternatePixels<PixelStride>(bitmapRow, row, count);
+                bitmapRow += step * done;
                 row += PixelStride * done;
                 count -= done;
             }

@@ -255,6 +255,34 @@ TEST(RowConverter, TruecolourRowsWriteExactlyTheirPixels) {
                 }
 }
 
+// Truecolour pass rows at every column step and first column, widths up to 40: the pass's
+// columns get the pixels, every other byte of the row (other passes' columns, and past the
+// row's pixels) stays as it was.
+TEST(RowConverter, TruecolourPassRowsWriteExactlyTheirColumns) {
+    std::mt19937 random(6);
+    for (uint8_t colorType : {2, 6})
+        for (int pass = 0; pass < 7; ++pass)
+            for (uint32_t width = 1; width <= 40; ++width) {
+                const Adam7Pass& p = kAdam7Passes[pass];
+                const uint32_t passWidth = PassWidth(p, width);
+                const size_t pixelBytes = colorType == 2 ? 3 : 4;
+                Bytes row(passWidth * pixelBytes);
+                for (uint8_t& b : row) b = uint8_t(random());
+                Bytes before(3 * width + 32);
+                for (uint8_t& b : before) b = uint8_t(random());
+                Bytes bitmapRow = before;
+                RowConverter(*FactsOf(colorType), 8, width, nullptr)
+                    .PassRow(bitmapRow.data(), row.data(), pass, row.size(), p.ColumnStep,
+                             p.FirstColumn);
+                Bytes expected = before;
+                for (size_t k = 0; k < passWidth; ++k)
+                    for (size_t s = 0; s < 3; ++s)
+                        expected[3 * (p.FirstColumn + k * p.ColumnStep) + s] =
+                            row[k * pixelBytes + 2 - s];
+                ASSERT_EQ(bitmapRow, expected) << int(colorType) << ' ' << pass << ' ' << width;
+            }
+}
+
 // --- Decoding images ---------------------------------------------------------------------------
 
 Bytes Decode(TPNGImage& image, const Bytes& png) {

@@ -1,16 +1,15 @@
 #include "launcher/GameSearch.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
-#include <deque>
-#include <memory>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
 #include "platform/core/Files.h"
+#include "platform/core/FolderWalk.h"
 #include "platform/core/Text.h"
 
 namespace {
@@ -18,6 +17,7 @@ namespace {
 using platform::PathDelim;
 
 constexpr int kDeepest = 3;
+constexpr std::string_view kDriveC = "/drive_c";
 
 template <typename Names>
 bool IsOneOf(std::string_view name, const Names& names) {
@@ -33,36 +33,10 @@ constexpr std::array<std::string_view, 3> kGameRoots = {"Games", "Program Files"
 // The folders under drive_c that Wine makes for Windows itself.
 constexpr std::array<std::string_view, 2> kWindowsOwn = {"windows", "users"};
 
-struct Entry {
-    std::string name;
-    bool folder = false;
-    bool game = false;  // a file "Rovalt.exe" in any letter case
-    std::int64_t written = 0;
-};
-
-// The folder's subfolders and its game file; symlinks count as what they point to. Only what
-// the listing cannot tell is asked of each entry.
-std::vector<Entry> ReadFolder(const std::string& folder) {
-    std::vector<Entry> entries;
-    const std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(folder.c_str()), closedir);
-    if (!listing) return entries;
-    while (const dirent* entry = readdir(listing.get())) {
-        const std::string_view name = entry->d_name;
-        const bool game = platform::SameTextIgnoringCase(name, "Rovalt.exe");
-        const bool known = entry->d_type != DT_UNKNOWN && entry->d_type != DT_LNK;
-        if (name == "." || name == ".." || (known && entry->d_type != DT_DIR && !game)) continue;
-        if (known && entry->d_type == DT_DIR) {
-            entries.push_back({.name = std::string(name), .folder = true});
-            continue;
-        }
-        struct stat info {};
-        if (stat((folder + PathDelim).append(name).c_str(), &info) != 0) continue;
-        entries.push_back({.name = std::string(name),
-                           .folder = S_ISDIR(info.st_mode),
-                           .game = game && S_ISREG(info.st_mode),
-                           .written = info.st_mtim.tv_sec});
-    }
-    return entries;
+// The time the file was last written, in seconds; 0 when it cannot be told.
+std::int64_t WrittenTime(const std::string& file) {
+    struct stat info {};
+    return stat(file.c_str(), &info) == 0 ? info.st_mtim.tv_sec : 0;
 }
 
 // The prefixes, each a folder that may hold drive_c.
@@ -72,9 +46,9 @@ std::vector<std::string> Prefixes(const TGameSearch& where) {
                                   std::string_view namesStart) {
         if (!base.starts_with(PathDelim)) return;
         const std::string parent = base + folder;
-        for (const Entry& entry : ReadFolder(parent))
-            if (entry.folder && entry.name.starts_with(namesStart))
-                prefixes.push_back(parent + PathDelim + entry.name);
+        for (const platform::FolderEntry& entry : platform::ReadFolder(parent))
+            if (entry.Folder && entry.Name.starts_with(namesStart))
+                prefixes.push_back(parent + PathDelim + entry.Name);
     };
     addFoldersOf(where.Home, "", ".wine");
     addFoldersOf(where.Home, "/Games", "");
@@ -86,33 +60,29 @@ std::vector<std::string> Prefixes(const TGameSearch& where) {
 }  // namespace
 
 std::string NewestInstalledGame(const TGameSearch& where) {
-    struct Walk {
-        std::string folder;
-        int depth;
-        bool isDriveC;
-    };
-    std::deque<Walk> due;
+    std::vector<std::string> starts;
     for (const std::string& prefix : Prefixes(where)) {
-        const std::string driveC = prefix + "/drive_c";
-        due.push_back({driveC, 0, true});
+        const std::string driveC = prefix + std::string(kDriveC);
+        starts.push_back(driveC);
         for (const std::string_view root : kGameRoots)
-            due.push_back({(driveC + PathDelim).append(root), 0, false});
+            starts.push_back((driveC + PathDelim).append(root));
     }
     std::string newest;
     std::int64_t newestWritten = 0;
-    for (int reads = 0; !due.empty() && reads < kMostFolderReads; ++reads) {
-        const Walk walk = std::move(due.front());
-        due.pop_front();
-        for (const Entry& entry : ReadFolder(walk.folder)) {
-            if (entry.game && (newest.empty() || entry.written > newestWritten)) {
-                newest = walk.folder;
-                newestWritten = entry.written;
+    platform::WalkFolders(
+        starts, {.Deepest = kDeepest, .MostReads = kMostFolderReads},
+        [&](const platform::WalkedFolder& folder, const platform::FolderEntry& entry) {
+            if (entry.File && platform::SameTextIgnoringCase(entry.Name, "Rovalt.exe")) {
+                const std::int64_t written = WrittenTime(folder.Path + PathDelim + entry.Name);
+                if (newest.empty() || written > newestWritten) {
+                    newest = folder.Path;
+                    newestWritten = written;
+                }
             }
-            const bool skipped = walk.isDriveC && (IsOneOf(entry.name, kWindowsOwn) ||
-                                                   IsOneOf(entry.name, kGameRoots));
-            if (entry.folder && walk.depth < kDeepest && !skipped)
-                due.push_back({walk.folder + PathDelim + entry.name, walk.depth + 1, false});
-        }
-    }
+            // The game roots in drive_c are starts of their own.
+            const bool inDriveC = folder.Depth == 0 && folder.Path.ends_with(kDriveC);
+            return !(inDriveC &&
+                     (IsOneOf(entry.Name, kWindowsOwn) || IsOneOf(entry.Name, kGameRoots)));
+        });
     return newest;
 }

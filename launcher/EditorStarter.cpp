@@ -5,6 +5,7 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include "launcher/TrackNames.h"
 #include "platform/core/Files.h"
 #include "platform/core/NativePath.h"
 #include "platform/core/Text.h"
@@ -17,8 +18,6 @@
 using platform::PathDelim;
 
 namespace {
-
-const std::string kTrackEnding = ".trk";
 
 std::string TextOf(const QLineEdit& edit) { return edit.text().toStdString(); }
 std::string TextOf(const QComboBox& combo) { return combo.currentText().toStdString(); }
@@ -59,10 +58,12 @@ TForm1::TForm1(platform::Shell& shell, platform::Dialogs& dialogs, platform::Err
       dialogs_(dialogs),
       errors_(errors),
       remembered_(remembered),
+      trackNames_(Edit_Track_Name),
       follower_(watcher, errors,
                 {.NameCheck = [this] { CheckName(); },
                  .LocationCheck = [this] { CheckLocation(); },
-                 .Refresh = [this] { Load_PNG(); }},
+                 .Refresh = [this] { Load_PNG(); },
+                 .ListTracks = [this] { trackNames_.ReadTracks(Location()); }},
                 followTimes) {
     CreateControls();
     BindHandlers();
@@ -71,7 +72,7 @@ TForm1::TForm1(platform::Shell& shell, platform::Dialogs& dialogs, platform::Err
 
 void TForm1::BindHandlers() {
     // The watch moves before the checks run, so that a change while they run is not missed.
-    platform::OnChange(Edit_Location, this, &TForm1::FollowTrackFiles, errors_);
+    platform::OnChange(Edit_Location, this, &TForm1::LocationChanged, errors_);
     platform::OnChange(Edit_Track_Name, this, &TForm1::Track_NameChanged, errors_);
     for (QComboBox* size :
          {&Combo_Screen_Width, &Combo_Screen_Height, &Combo_Track_Width, &Combo_Track_Height})
@@ -118,6 +119,11 @@ void TForm1::FollowTrackFiles() {
     follower_.Follow({.Track = TrackFilePath(),
                       .Pattern = preview::PatternPath(Location(), TrackName()),
                       .Game = GameExecutable(Location())});
+}
+
+void TForm1::LocationChanged() {
+    FollowTrackFiles();
+    trackNames_.ReadTracks(Location());
 }
 
 void TForm1::FormCreate() {

@@ -16,6 +16,7 @@
 
 #include "launcher/FileFollower.h"
 #include "launcher/Location.h"
+#include "launcher/TrackNames.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/FileWatcher.h"
@@ -48,6 +49,7 @@ public:
 
     const TLauncherState& State() const { return state_; }
     const TFileFollower& FileFollower() const { return follower_; }
+    QCompleter& TrackCompleter() { return trackNames_.Completer(); }
     // The location, the delimiter and the track name with every ".trk" removed, then ".trk".
     std::string TrackFilePath() const;
 
@@ -131,6 +133,9 @@ private:
     void CheckLocation();
     // The name box's change: the watch moves to the new name's files, then the name check runs.
     void Track_NameChanged();
+    // The location box's change: the watch moves to the new location's files, and the name box
+    // completes the tracks found there.
+    void LocationChanged();
     std::string Location() const;
     std::string TrackName() const;
     void SetTrackName(const std::string& name);
@@ -149,5 +154,6 @@ private:
     AboutBoxMaker makeAboutBox_;
     std::unique_ptr<QDialog> aboutBox_;
     TLauncherState state_;
+    TTrackCompleter trackNames_;
     TFileFollower follower_;
 };

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include <QAbstractItemView>
+
 #include "launcher/EditorStarter.h"
 #include "platform/gui/FontColour.h"
 #include "platform/gui/Fonts.h"
@@ -131,6 +133,8 @@ void TForm1::CreateControls() {
     platform::SetFontColour(Edit_Location, platform::WindowTextColour());
     Button_Set.setFont(platform::DefaultFont());
     platform::SetFontColour(Button_Set, platform::clRed);
+    // The completion list is a window of its own: it shows the window's font, as the lists do.
+    trackNames_.Completer().popup()->setFont(platform::DefaultFont());
 }
 
 void TForm1::PlaceControls() {

@@ -80,6 +80,7 @@ void TFileFollower::CameBack() {
     const Seen now = LookAtFiles();
     const bool pattern = now.Pattern != seen_.Pattern;
     seen_ = now;
+    checks_.ListTracks();
     checks_.LocationCheck();
     checks_.NameCheck();
     if (pattern) RefreshOrRetry();
@@ -133,6 +134,7 @@ void TFileFollower::Look() {
     const bool track = now.Track != seen_.Track;
     const bool pattern = now.Pattern != seen_.Pattern;
     seen_ = now;
+    checks_.ListTracks();
     if (game) checks_.LocationCheck();
     if (track) checks_.NameCheck();
     if (game || track || pattern) RefreshOrRetry();

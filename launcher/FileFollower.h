@@ -31,21 +31,24 @@ struct TFollowTimes {
 // Follows the track's files for the main window and runs the check that the matching edit would
 // run: the name check when the track file appears or goes, the location check when "Rovalt.exe"
 // appears or goes, and after either, or when the pattern appears, changes or goes, the preview
-// refresh. Nothing runs while a modal window is open. A pattern that still fails to load after
-// the retry is shown in the error box once, not once per change. When the user comes back from
-// another program, the location check and the name check run again, and the refresh if the
-// pattern changed: a renamed game folder, a network folder that file watching cannot see or a
-// missed change are caught then. Where a folder cannot be watched, the window follows nothing
-// until it follows other files, and says so on stderr the first time.
+// refresh. After every change in the watched folders, the window lists the game's tracks again.
+// Nothing runs while a modal window is open. A pattern that still fails to load after the retry
+// is shown in the error box once, not once per change. When the user comes back from another
+// program, the tracks are listed and the location check and the name check run again, and the
+// refresh if the pattern changed: a renamed game folder, a network folder that file watching
+// cannot see or a missed change are caught then. Where a folder cannot be watched, the window
+// follows nothing until it follows other files, and says so on stderr the first time.
 class TFileFollower : public QObject {
     Q_OBJECT
 
 public:
-    // The checks without their preview refresh, and the refresh; only the refresh may fail.
+    // The checks without their preview refresh, the refresh, and the listing of the tracks;
+    // only the refresh may fail.
     struct Checks {
         std::function<void()> NameCheck;
         std::function<void()> LocationCheck;
         std::function<void()> Refresh;
+        std::function<void()> ListTracks;
     };
     enum class Waiting { Nothing, ForQuiet, ForRetry, ForModalWindow };
 

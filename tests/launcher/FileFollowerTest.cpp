@@ -29,14 +29,15 @@ namespace {
 const std::string kDamaged = "damaged";
 
 // A game folder whose track "Tracks\Tarnek\Loop" is followed. The checks and the error box
-// write what they do into one log.
+// write what they do into one log; the listings of the tracks are counted.
 class FollowedGame : public platform::ErrorDisplay {
 public:
     explicit FollowedGame(TFollowTimes times = {.Quiet = 0ms, .Retry = 0ms})
         : follower(watcher, *this,
                    {.NameCheck = [this] { log.emplace_back("name check"); },
                     .LocationCheck = [this] { log.emplace_back("location check"); },
-                    .Refresh = [this] { Refresh(); }},
+                    .Refresh = [this] { Refresh(); },
+                    .ListTracks = [this] { ++listings; }},
                    times) {}
 
     void ShowError(const std::string& text) override { log.push_back("error box: " + text); }
@@ -64,6 +65,7 @@ public:
     GameFolder game;
     FiringFileWatcher watcher;
     std::vector<std::string> log;
+    int listings = 0;
     // Runs when a refresh fails, as a slow save that finishes meanwhile.
     std::function<void()> whenRefreshFails;
     TFileFollower follower;
@@ -287,6 +289,34 @@ TEST(FileFollowerTest, ComingBackRunsTheChecksAndRefreshesAChangedPattern) {
     EXPECT_EQ(comeBack(), (Log{"location check", "name check"}));
     fs::remove(followed.game.Path("tracks/tarnek/loop-pat.png"));
     EXPECT_EQ(comeBack(), (Log{"location check", "name check", "refresh"}));
+}
+
+// A track saved in a watched folder, or anywhere while the user was away, is listed; moving the
+// watch lists nothing, since the location's own edit lists its tracks.
+TEST(FileFollowerTest, EachChangeAndEachComingBackListTheTracksAgain) {
+    FollowedGame followed;
+    followed.game.AddFolder("tracks/tarnek");
+    followed.Follow();
+    followed.Follow("Tracks\\Tarnek\\Other");
+    EXPECT_EQ(followed.listings, 0);
+    followed.game.AddFile("tracks/tarnek/new.trk");
+    followed.Fire();
+    EXPECT_EQ(followed.listings, 1);
+    EXPECT_TRUE(followed.log.empty()) << "no check for a file that is not the track's";
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_EQ(followed.listings, 2);
+
+    QDialog modal;
+    WhenModalShown([&](QWidget&) {
+        followed.watcher.Fire();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return followed.follower.WaitingFor() == Waiting::ForModalWindow; }));
+        EXPECT_EQ(followed.listings, 2) << "listed while a modal window is open";
+        modal.reject();
+    });
+    modal.exec();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return followed.listings == 3; }));
 }
 
 TEST(FileFollowerTest, AFolderThatCannotBeWatchedLeavesTheFilesUnfollowed) {

@@ -23,12 +23,14 @@ namespace {
 // A window that still stands after this many answers is dismissed.
 constexpr int kMostTries = 5;
 
-// Names the user types: tracks in any spelling, paths, non-ASCII and very long texts,
-// back-slashes and shell metacharacters.
+// Names the user types: tracks in any spelling, the starts of tracks that the box completes,
+// paths, non-ASCII and very long texts, back-slashes and shell metacharacters.
 std::vector<QString> Names(const std::string& markers) {
     const QString marker = QString::fromStdString(markers) + QStringLiteral("/pwned");
     return {"Unnamed",
             "Tracks\\Tarnek\\Loop",
+            "tracks\\t",
+            "TRACKS/TARNEK/",
             "tracks\\TARNEK/loop.trk",
             "Tracks/Tarnek/Huge",
             "Tracks\\Tarnek\\Broken",
@@ -264,7 +266,9 @@ SoakAction SoakUser::CloseWindow(TForm1& form) {
 
 SoakAction SoakUser::AnswerPopup(QWidget& popup) {
     QPointer<QWidget> shown(&popup);
-    auto* view = popup.findChild<QAbstractItemView*>();
+    // A combo box's list sits in a frame; a completion list is the popup itself.
+    auto* view = qobject_cast<QAbstractItemView*>(&popup);
+    if (!view) view = popup.findChild<QAbstractItemView*>();
     QWidget* keys = view ? static_cast<QWidget*>(view) : &popup;
     switch (acting_.Below(4)) {
         case 0:

@@ -126,6 +126,8 @@ private:
     // Builds the controls (EditorStarterLayout.cpp) and places them from the layout table.
     void CreateControls();
     void PlaceControls();
+    // Each field is named by its label, for screen readers.
+    void NameFields();
     void BindHandlers();
     void ApplyCreateRule();
     // The name check and the location check up to their preview refresh.

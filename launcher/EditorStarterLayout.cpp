@@ -114,6 +114,7 @@ void TForm1::CreateControls() {
         FillList(*combo, sizes);
     FillList(Combo_Scale, Scales());
     PlaceControls();
+    NameFields();
 
     OpenDialog_Track.Filter = "Rovalt Track File (*.trk)|*.trk";
     OpenDialog_Track.Title = "Select a Rovalt track";
@@ -184,7 +185,9 @@ void TForm1::PlaceControls() {
     // clang-format on
     for (const ControlRow& row : rows) Place(row, *this);
     ChainTabOrder(rows, *this);
-    // Each field is named by its label, for screen readers.
+}
+
+void TForm1::NameFields() {
     const std::pair<QLabel*, QWidget*> captioned[] = {
         {&StaticText_Track_Name, &Edit_Track_Name},
         {&StaticText_Track_Width, &Combo_Track_Width},

@@ -31,6 +31,8 @@ std::string DataHome() { return BaseFolder("XDG_DATA_HOME", ".local/share"); }
 
 std::string ConfigHome() { return BaseFolder("XDG_CONFIG_HOME", ".config"); }
 
+std::string StateHome() { return BaseFolder("XDG_STATE_HOME", ".local/state"); }
+
 bool IsExecutableFile(const std::string& path) {
     return FileExists(path) && access(path.c_str(), X_OK) == 0;
 }

@@ -8,10 +8,12 @@ namespace platform {
 // as the XDG base folders count only absolute paths.
 std::string AbsoluteVariable(const char* name);
 
-// The XDG base folders: $XDG_DATA_HOME, else ~/.local/share; $XDG_CONFIG_HOME, else ~/.config.
-// Empty when neither the variable nor HOME is an absolute path.
+// The XDG base folders: $XDG_DATA_HOME, else ~/.local/share; $XDG_CONFIG_HOME, else ~/.config;
+// $XDG_STATE_HOME, else ~/.local/state. Empty when neither the variable nor HOME is an absolute
+// path.
 std::string DataHome();
 std::string ConfigHome();
+std::string StateHome();
 
 // True for a regular file that this process may run.
 bool IsExecutableFile(const std::string& path);

@@ -93,10 +93,16 @@ ShellPlan ThroughWine(const std::string& program, std::vector<std::string> argum
     return {.subject = program,
             .program = std::move(wine),
             .arguments = std::move(arguments),
-            .winePrefix = std::move(prefix)};
+            .winePrefix = std::move(prefix),
+            .throughWine = true};
 }
 
 }  // namespace
+
+std::string StartedName(const ShellPlan& plan) {
+    const std::string& started = plan.throughWine ? plan.subject : plan.program;
+    return started.substr(started.rfind(PathDelim) + 1);
+}
 
 std::string ShellFailure(const std::string& subject, const std::string& reason) {
     return "Cannot open \"" + subject + "\": " + reason;

@@ -14,6 +14,7 @@ struct ShellPlan {
     std::string program{};  // empty when the request cannot be carried out
     std::vector<std::string> arguments{};
     std::string winePrefix{};  // WINEPREFIX for the program; empty: the environment stays as it is
+    bool throughWine{false};   // the program is the game's Wine, which runs the subject
     std::string failure{};  // the message for the user; empty when the request can be carried out
 };
 
@@ -29,6 +30,10 @@ struct ShellPlan {
 //     its execute bit (on NTFS and exFAT drives every file has one).
 ShellPlan PlanOpen(const std::string& file, const std::string& parameters,
                    const std::string& directory);
+
+// The name of what a plan starts: the Windows program's own ("editor.exe"), not its Wine's; for
+// documents and links, the opener's ("xdg-open").
+std::string StartedName(const ShellPlan& plan);
 
 // The message for an open request that failed.
 std::string ShellFailure(const std::string& subject, const std::string& reason);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QObject>
+
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/Shell.h"
 
@@ -9,7 +11,12 @@ namespace platform {
 // detached in the working folder as it is on disk, a Windows program with WINEPREFIX set to its
 // prefix. The operation and the show command have no say here: every start shows its window
 // normally. A request that cannot be carried out is shown in the error box with the file and the
-// reason, printed as one line on stderr, and answered with false.
+// reason, printed on stderr, and answered with false.
+//
+// The started program writes its output to its log, "NAME.log" in the logs folder (StartLog.h).
+// Nothing waits for it; when it ends within kAtOnce with a failure status or by a signal, the
+// error box says so with the last lines of its output and names the log. A log that cannot be
+// written leaves the start be and is said once on stderr.
 class DesktopShell : public Shell {
 public:
     explicit DesktopShell(ErrorDisplay& errors) : errors_(errors) {}
@@ -19,6 +26,11 @@ public:
 
 private:
     ErrorDisplay& errors_;
+    QObject watches_;  // the exit watches of the programs started
+    bool logFailureSaid_ = false;
 };
+
+// "$XDG_STATE_HOME/rovalt-editor-starter", XDG_STATE_HOME defaulting to ~/.local/state.
+std::string StartLogFolder();
 
 }  // namespace platform

@@ -390,6 +390,7 @@ protected:
     GameFolder game_;
     ScopedEnvironment environment_{{{"HOME", (Root() / "home").string()},
                                     {"XDG_CONFIG_HOME", (Root() / "config").string()},
+                                    {"XDG_STATE_HOME", (Root() / "state").string()},
                                     {"PATH", (Root() / "bin").string() + ":/usr/bin:/bin"}}};
     CheckedShell shell_{TheApplication()};
     platform::DesktopDialogs dialogs_;

@@ -11,22 +11,29 @@ namespace fs = std::filesystem;
 
 TEST(Environment, TheXdgBaseFoldersCountOnlyAbsolutePaths) {
     const struct {
-        const char *home, *data, *config;
-        const char *dataHome, *configHome;
+        const char *home, *data, *config, *state;
+        const char *dataHome, *configHome, *stateHome;
     } cases[] = {
-        {"/home/ann", "/tmp/data", "/tmp/config", "/tmp/data", "/tmp/config"},
-        {"/home/ann", nullptr, nullptr, "/home/ann/.local/share", "/home/ann/.config"},
-        {"/home/ann/", "", "", "/home/ann//.local/share", "/home/ann//.config"},
-        {"/home/ann", "data", "./config", "/home/ann/.local/share", "/home/ann/.config"},
-        {"home/ann", nullptr, nullptr, "", ""},
-        {nullptr, nullptr, "/tmp/config", "", "/tmp/config"},
+        {"/home/ann", "/tmp/data", "/tmp/config", "/tmp/state", "/tmp/data", "/tmp/config",
+         "/tmp/state"},
+        {"/home/ann", nullptr, nullptr, nullptr, "/home/ann/.local/share", "/home/ann/.config",
+         "/home/ann/.local/state"},
+        {"/home/ann/", "", "", "", "/home/ann//.local/share", "/home/ann//.config",
+         "/home/ann//.local/state"},
+        {"/home/ann", "data", "./config", "state", "/home/ann/.local/share", "/home/ann/.config",
+         "/home/ann/.local/state"},
+        {"home/ann", nullptr, nullptr, nullptr, "", "", ""},
+        {nullptr, nullptr, "/tmp/config", nullptr, "", "/tmp/config", ""},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.dataHome) + " " + c.configHome);
-        const Variables variables{
-            {"HOME", c.home}, {"XDG_DATA_HOME", c.data}, {"XDG_CONFIG_HOME", c.config}};
+        SCOPED_TRACE(std::string(c.dataHome) + " " + c.configHome + " " + c.stateHome);
+        const Variables variables{{"HOME", c.home},
+                                  {"XDG_DATA_HOME", c.data},
+                                  {"XDG_CONFIG_HOME", c.config},
+                                  {"XDG_STATE_HOME", c.state}};
         EXPECT_EQ(platform::DataHome(), c.dataHome);
         EXPECT_EQ(platform::ConfigHome(), c.configHome);
+        EXPECT_EQ(platform::StateHome(), c.stateHome);
     }
 }
 

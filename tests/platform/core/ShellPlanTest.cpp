@@ -78,6 +78,7 @@ TEST_F(ShellPlanTest, Decisions) {
         std::string subject, program;
         Words arguments;
         std::string failure;
+        std::string started;  // the name of what starts, which names its log
     } cases[] = {
         {"mail link",
          kAll,
@@ -86,7 +87,8 @@ TEST_F(ShellPlanTest, Decisions) {
          "mailto: support@example.org",
          "$BIN/xdg-open",
          {"mailto: support@example.org"},
-         ""},
+         "",
+         "xdg-open"},
         {"web address",
          kNoWine,
          "HTTPS://example.org/a?b=1&c=2",
@@ -94,7 +96,8 @@ TEST_F(ShellPlanTest, Decisions) {
          "HTTPS://example.org/a?b=1&c=2",
          "$BIN/xdg-open",
          {"HTTPS://example.org/a?b=1&c=2"},
-         ""},
+         "",
+         "xdg-open"},
         {"no URL handler",
          Helpers::None,
          "mailto: support@example.org",
@@ -103,7 +106,8 @@ TEST_F(ShellPlanTest, Decisions) {
          "",
          {},
          "Cannot open \"mailto: support@example.org\": no program to open it with (xdg-open is "
-         "missing)"},
+         "missing)",
+         ""},
         {"ELF program",
          kAll,
          "native",
@@ -111,7 +115,8 @@ TEST_F(ShellPlanTest, Decisions) {
          "$GAME/native",
          "$GAME/native",
          {"-a", "b", "$(touch", "pwned);", "rm"},
-         ""},
+         "",
+         "native"},
         {"script, the exact name before the .exe",
          kAll,
          "rovalt",
@@ -119,7 +124,8 @@ TEST_F(ShellPlanTest, Decisions) {
          "$GAME/rovalt",
          "$GAME/rovalt",
          {},
-         ""},
+         "",
+         "rovalt"},
         {".exe through wine",
          kAll,
          "editor",
@@ -127,7 +133,8 @@ TEST_F(ShellPlanTest, Decisions) {
          "$GAME/editor.exe",
          "$BIN/wine",
          {"$GAME/editor.exe", "-x", "640", "Tracks\\Tarnek\\Loop.trk"},
-         ""},
+         "",
+         "editor.exe"},
         {".exe without wine",
          kNoWine,
          "EDITOR.EXE",
@@ -137,7 +144,8 @@ TEST_F(ShellPlanTest, Decisions) {
          {},
          "Cannot open \"$GAME/editor.exe\": Wine is needed to start it, and none was found. "
          "Install Debian's \"wine\" package (sudo apt install wine) or name one in the WINE "
-         "variable, as in WINE=/path/to/wine"},
+         "variable, as in WINE=/path/to/wine",
+         ""},
         {"document with the execute bit",
          kAll,
          "tracks\\tarnek\\LOOP.trk",
@@ -145,7 +153,8 @@ TEST_F(ShellPlanTest, Decisions) {
          "$GAME/Tracks/Tarnek/Loop.trk",
          "$BIN/xdg-open",
          {"$GAME/Tracks/Tarnek/Loop.trk"},
-         ""},
+         "",
+         "xdg-open"},
         {"absolute document",
          kAll,
          "$GAME/Tracks/Tarnek/Loop.trk",
@@ -153,7 +162,8 @@ TEST_F(ShellPlanTest, Decisions) {
          "$GAME/Tracks/Tarnek/Loop.trk",
          "$BIN/xdg-open",
          {"$GAME/Tracks/Tarnek/Loop.trk"},
-         ""},
+         "",
+         "xdg-open"},
         {"script without the execute bit",
          kAll,
          "notes.sh",
@@ -161,7 +171,8 @@ TEST_F(ShellPlanTest, Decisions) {
          "$GAME/notes.sh",
          "$BIN/xdg-open",
          {"$GAME/notes.sh"},
-         ""},
+         "",
+         "xdg-open"},
         {"a folder named like the program, in its letter case",
          kAll,
          "Editor",
@@ -169,7 +180,8 @@ TEST_F(ShellPlanTest, Decisions) {
          "$GAME/editor.exe",
          "$BIN/wine",
          {"$GAME/editor.exe"},
-         ""},
+         "",
+         "editor.exe"},
         {"a folder is no file",
          kAll,
          "tracks",
@@ -177,7 +189,8 @@ TEST_F(ShellPlanTest, Decisions) {
          "$GAME/tracks",
          "",
          {},
-         "Cannot open \"$GAME/tracks\": no such file"},
+         "Cannot open \"$GAME/tracks\": no such file",
+         ""},
         {"document without an association",
          Helpers::None,
          "Tracks/Tarnek/Loop.trk",
@@ -186,7 +199,8 @@ TEST_F(ShellPlanTest, Decisions) {
          "",
          {},
          "Cannot open \"$GAME/Tracks/Tarnek/Loop.trk\": no program to open it with (xdg-open is "
-         "missing)"},
+         "missing)",
+         ""},
         {"nothing found",
          kAll,
          "$(touch pwned); rm -rf x",
@@ -194,7 +208,8 @@ TEST_F(ShellPlanTest, Decisions) {
          "$GAME/$(touch pwned); rm -rf x",
          "",
          {},
-         "Cannot open \"$GAME/$(touch pwned); rm -rf x\": no such file"},
+         "Cannot open \"$GAME/$(touch pwned); rm -rf x\": no such file",
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -209,6 +224,7 @@ TEST_F(ShellPlanTest, Decisions) {
         EXPECT_EQ(plan.arguments, arguments);
         EXPECT_EQ(plan.winePrefix, "");
         EXPECT_EQ(plan.failure, Expand(c.failure, c.helpers));
+        EXPECT_EQ(platform::StartedName(plan), c.started);
     }
 }
 
@@ -383,5 +399,6 @@ TEST_F(GameWineTest, AWindowsProgramRunsInItsPrefixWithItsWine) {
         EXPECT_EQ(plan.failure, Expand(c.failure, c.helpers));
         const Words arguments{folder + "/editor.exe", "-x", "640"};
         EXPECT_EQ(plan.arguments, c.failure.empty() ? arguments : Words{});
+        EXPECT_EQ(plan.throughWine, c.failure.empty());
     }
 }

@@ -117,11 +117,12 @@ std::string LastLines(const std::string& path, off_t from, int count) {
     if (start > from) text.erase(0, std::min(text.find('\n') + 1, text.size()));  // a cut line
     while (!text.empty() && text.back() == '\n') text.pop_back();
     size_t begin = text.size();
-    for (int lines = 0; lines < count && begin != 0; ++lines) {
-        const size_t newline = text.rfind('\n', begin - 1);
-        begin = newline == std::string::npos ? 0 : newline;
+    for (int lines = 0; lines < count; ++lines) {
+        const size_t newline = begin == 0 ? std::string::npos : text.rfind('\n', begin - 1);
+        if (newline == std::string::npos) return text;
+        begin = newline;
     }
-    return text.substr(begin == 0 ? 0 : begin + 1);
+    return text.substr(begin + 1);
 }
 
 }  // namespace platform

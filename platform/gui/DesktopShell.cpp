@@ -2,7 +2,6 @@
 
 #include <sys/wait.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -55,37 +54,35 @@ bool DesktopShell::Open(const std::string& /*operation*/, const std::string& fil
                         const std::string& parameters, const std::string& directory,
                         int /*showCommand*/) {
     ShellPlan plan = PlanOpen(file, parameters, directory);
-    if (plan.failure.empty()) {
-        const std::string folder = NativePath(directory);
-        const StartLog log(StartLogFolder(), plan, folder);
-        if (!log.Failure().empty() && !logFailureSaid_) {
-            std::fprintf(stderr, "start log: %s; started programs write to stderr\n",
-                         log.Failure().c_str());
-            logFailureSaid_ = true;
-        }
-        const pid_t child = StartDetached(plan, folder, log.Descriptor());
-        if (child < 0) {
-            plan.failure = ShellFailure(plan.subject, plan.program + " did not start");
-        } else {
-            const std::string logPath = log.Descriptor() >= 0 ? log.Path() : "";
-            const auto started = std::chrono::steady_clock::now();
-            new ExitWatch(
-                child,
-                [this, name = StartedName(plan), logPath, from = log.OutputStart(),
-                 started](int status) {
-                    if (!Failed(status) || std::chrono::steady_clock::now() - started > kAtOnce)
-                        return;
-                    const std::string text = EndedAtOnce(name, status, logPath, from);
-                    std::fprintf(stderr, "shell open: %s\n", text.c_str());
-                    errors_.ShowError(ErrorBoxText(text));
-                },
-                &watches_);
-        }
-    }
+    if (plan.failure.empty() && !Start(plan, NativePath(directory)))
+        plan.failure = ShellFailure(plan.subject, plan.program + " did not start");
     if (plan.failure.empty()) return true;
     std::fprintf(stderr, "shell open: %s\n", plan.failure.c_str());
     errors_.ShowError(ErrorBoxText(plan.failure));
     return false;
+}
+
+bool DesktopShell::Start(const ShellPlan& plan, const std::string& folder) {
+    const StartLog log(StartLogFolder(), plan, folder);
+    if (!log.Failure().empty() && !logFailureSaid_) {
+        std::fprintf(stderr, "start log: %s; started programs write to stderr\n",
+                     log.Failure().c_str());
+        logFailureSaid_ = true;
+    }
+    const pid_t child = StartDetached(plan, folder, log.Descriptor());
+    if (child < 0) return false;
+    const auto started = std::chrono::steady_clock::now();
+    const std::string logPath = log.Descriptor() >= 0 ? log.Path() : "";
+    new ExitWatch(
+        child,
+        [this, name = StartedName(plan), logPath, from = log.OutputStart(), started](int status) {
+            if (!Failed(status) || std::chrono::steady_clock::now() - started > kAtOnce) return;
+            const std::string text = EndedAtOnce(name, status, logPath, from);
+            std::fprintf(stderr, "shell open: %s\n", text.c_str());
+            errors_.ShowError(ErrorBoxText(text));
+        },
+        &watches_);
+    return true;
 }
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+#include "platform/core/ShellPlan.h"
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/Shell.h"
 
@@ -25,6 +26,9 @@ public:
               const std::string& directory, int showCommand) override;
 
 private:
+    // Starts the planned program with its log and watches its end; false when it did not start.
+    bool Start(const ShellPlan& plan, const std::string& folder);
+
     ErrorDisplay& errors_;
     QObject watches_;  // the exit watches of the programs started
     bool logFailureSaid_ = false;

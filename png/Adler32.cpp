@@ -2,10 +2,7 @@
 
 #include <algorithm>
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#include <immintrin.h>
-#define PNG_ADLER32_SSSE3 1
-#endif
+#include "png/CpuFeatures.h"
 
 namespace png {
 
@@ -23,12 +20,7 @@ void AddBytes(uint32_t& a, uint32_t& b, const uint8_t* bytes, size_t count) {
     }
 }
 
-#if defined(PNG_ADLER32_SSSE3)
-bool HasSsse3() {
-    static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("ssse3"));
-    return has;
-}
-
+#if defined(PNG_X86_FEATURES)
 // Whole blocks of 32 bytes: a block adds its bytes to a, and to b 32 times the a it started with
 // plus its bytes weighted 32 down to 1. Returns the bytes done.
 __attribute__((target("ssse3"))) size_t AddBlocks(uint32_t& a, uint32_t& b, const uint8_t* bytes,
@@ -75,7 +67,7 @@ __attribute__((target("ssse3"))) size_t AddBlocks(uint32_t& a, uint32_t& b, cons
 uint32_t Adler32(uint32_t adler, const uint8_t* bytes, size_t count) {
     uint32_t a = adler & 0xFFFF;
     uint32_t b = adler >> 16;
-#if defined(PNG_ADLER32_SSSE3)
+#if defined(PNG_X86_FEATURES)
     if (HasSsse3()) {
         const size_t done = AddBlocks(a, b, bytes, count);
         bytes += done;

@@ -2,18 +2,14 @@
 
 #include <cstring>
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#include <immintrin.h>
-#define PNG_CONVERT_SSSE3 1
-#endif
-
+#include "png/CpuFeatures.h"
 #include "png/Filters.h"
 
 namespace png {
 
 namespace {
 
-#if defined(PNG_CONVERT_SSSE3)
+#if defined(PNG_X86_FEATURES)
 // Truecolour without gamma is a byte shuffle: four pixels per step. A step reads and writes 16
 // bytes, of which the last few are written again by the next step; the loop stops while the
 // row still holds them. Returns the pixels done.
@@ -54,10 +50,6 @@ __attribute__((target("ssse3"))) size_t ShuffleAlternatePixels(uint8_t* bitmapRo
     return k;
 }
 
-bool HasSsse3() {
-    static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("ssse3"));
-    return has;
-}
 #endif
 
 // Truecolour: blue, green and red from the first bytes of the third, second and first sample.
@@ -67,7 +59,7 @@ template <size_t PixelStride, size_t SampleStride>
 void ColorPixels(uint8_t* bitmapRow, size_t step, const uint8_t* row, size_t count,
                  const GammaTableType* gamma) {
     if (gamma == nullptr) {
-#if defined(PNG_CONVERT_SSSE3)
+#if defined(PNG_X86_FEATURES)
         if constexpr (SampleStride == 1) {
             if ((step == 3 || step == 6) && HasSsse3()) {
                 const size_t done =

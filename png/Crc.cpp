@@ -2,10 +2,7 @@
 
 #include <cstring>
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#include <immintrin.h>
-#define PNG_CRC_CLMUL 1
-#endif
+#include "png/CpuFeatures.h"
 
 namespace png {
 
@@ -52,7 +49,7 @@ uint32_t Update(const CrcTables& tables, uint32_t crc, const uint8_t* data, size
     return crc;
 }
 
-#if defined(PNG_CRC_CLMUL)
+#if defined(PNG_X86_FEATURES)
 // Carry-less multiplication folds 64 bytes per step (Intel, "Fast CRC Computation for Generic
 // Polynomials Using PCLMULQDQ"; the constants of the PNG polynomial as zlib-ng and Chromium use
 // them). Takes and returns the register; length a multiple of 16, at least 64.
@@ -100,15 +97,10 @@ PNG_CLMUL_TARGET uint32_t FoldClmul(uint32_t crc, const uint8_t* data, size_t le
     return static_cast<uint32_t>(_mm_extract_epi32(_mm_xor_si128(x1, x2), 1));
 }
 
-bool HasClmul() {
-    static const bool has = (__builtin_cpu_init(),
-                             __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1"));
-    return has;
-}
 #endif
 
 uint32_t UpdateFast(const CrcTables& tables, uint32_t crc, const uint8_t* data, size_t length) {
-#if defined(PNG_CRC_CLMUL)
+#if defined(PNG_X86_FEATURES)
     if (length >= 64 && HasClmul()) {
         const size_t folded = length & ~size_t{15};
         crc = FoldClmul(crc, data, folded);

@@ -1,5 +1,6 @@
 #include "png/Filters.h"
 
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 #include <utility>
@@ -41,19 +42,21 @@ void Paeth(uint8_t* __restrict row, size_t n, const uint8_t* __restrict prior) {
         row[i] = uint8_t(row[i] + PaethPredictor(row[i - D], prior[i], prior[i - D]));
 }
 
-void SubAny(uint8_t* row, size_t n, size_t d) {
-    for (size_t i = d; i < n; ++i) row[i] = uint8_t(row[i] + row[i - d]);
+// Any pixel distance d, from byte `from` on: the whole row, or the tail that the vector code
+// leaves.
+void SubAny(uint8_t* row, size_t n, size_t d, size_t from = 0) {
+    for (size_t i = std::max(from, d); i < n; ++i) row[i] = uint8_t(row[i] + row[i - d]);
 }
 
-void AverageAny(uint8_t* row, size_t n, const uint8_t* prior, size_t d) {
-    for (size_t i = 0; i < n; ++i) {
+void AverageAny(uint8_t* row, size_t n, const uint8_t* prior, size_t d, size_t from = 0) {
+    for (size_t i = from; i < n; ++i) {
         const int left = i >= d ? row[i - d] : 0;
         row[i] = uint8_t(row[i] + ((left + prior[i]) >> 1));
     }
 }
 
-void PaethAny(uint8_t* row, size_t n, const uint8_t* prior, size_t d) {
-    for (size_t i = 0; i < n; ++i) {
+void PaethAny(uint8_t* row, size_t n, const uint8_t* prior, size_t d, size_t from = 0) {
+    for (size_t i = from; i < n; ++i) {
         const uint8_t left = i >= d ? row[i - d] : 0;
         const uint8_t upperLeft = i >= d ? prior[i - d] : 0;
         row[i] = uint8_t(row[i] + PaethPredictor(left, prior[i], upperLeft));
@@ -228,14 +231,10 @@ void Reconstruct(uint8_t filterType, uint8_t* row, size_t n, const uint8_t* prio
             case 3: done = AveragePixels<D>(row, n, prior); break;
             case 4: done = PaethPixels<D>(row, n, prior); break;
         }
-        for (size_t i = done; i < n; ++i) {  // a tail shorter than a pixel
-            const int left = i >= D ? row[i - D] : 0, up = prior[i],
-                      upperLeft = i >= D ? prior[i - D] : 0;
-            row[i] =
-                uint8_t(row[i] + (filterType == 1   ? left
-                                  : filterType == 3 ? (left + up) >> 1
-                                                    : PaethPredictor(uint8_t(left), uint8_t(up),
-                                                                     uint8_t(upperLeft))));
+        switch (filterType) {  // a tail shorter than a pixel
+            case 1: SubAny(row, n, D, done); break;
+            case 3: AverageAny(row, n, prior, D, done); break;
+            case 4: PaethAny(row, n, prior, D, done); break;
         }
         return;
     }

@@ -31,7 +31,7 @@ void TypeANewName(benchmark::State& state) {
     platform::DesktopShell shell(*application);
     platform::DesktopDialogs dialogs;
     platform::DesktopFileWatcher watcher;
-    TRememberedLocation remembered((game.Path() / "location").string());
+    RememberedLocation remembered((game.Path() / "location").string());
     TForm1 form(shell, dialogs, *application, remembered, watcher);
     const QString names[] = {QStringLiteral("NewTrack"), QStringLiteral("NewTrackX")};
     int keystroke = 0;

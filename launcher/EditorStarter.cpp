@@ -51,8 +51,8 @@ std::string TrackFileOf(const std::string& dropped) {
 }  // namespace
 
 TForm1::TForm1(platform::Shell& shell, platform::Dialogs& dialogs, platform::ErrorDisplay& errors,
-               TRememberedLocation& remembered, platform::FileWatcher& watcher,
-               TFollowTimes followTimes, QWidget* parent)
+               RememberedLocation& remembered, platform::FileWatcher& watcher,
+               FollowTimes followTimes, QWidget* parent)
     : QWidget(parent),
       shell_(shell),
       dialogs_(dialogs),
@@ -74,8 +74,7 @@ void TForm1::BindHandlers() {
     // The watch moves before the checks run, so that a change while they run is not missed.
     platform::OnChange(Edit_Location, this, &TForm1::LocationChanged, errors_);
     platform::OnChange(Edit_Track_Name, this, &TForm1::Track_NameChanged, errors_);
-    for (QComboBox* size :
-         {&Combo_Screen_Width, &Combo_Screen_Height, &Combo_Track_Width, &Combo_Track_Height})
+    for (QComboBox* size : SizeBoxes())
         platform::OnChange(*size, this, &TForm1::Combo_Screen_WidthChange, errors_);
     platform::OnClick(Button_Open, this, &TForm1::Button_Track_OpenClick, errors_);
     platform::OnClick(Button_Track_Edit, this, &TForm1::Button_Track_EditClick, errors_);
@@ -127,7 +126,7 @@ void TForm1::LocationChanged() {
 }
 
 void TForm1::FormCreate() {
-    state_ = TLauncherState{};
+    state_ = LauncherState{};
     Edit_File_Tag.setText(QString::fromStdString(kTrackEnding));
     Edit_Location.setText(QString::fromStdString(platform::GetCurrentDir()));
     state_.Search_Directory = Location();
@@ -139,13 +138,16 @@ void TForm1::ApplyCreateRule() {
     Button_Create.setEnabled(state_.Name_Given && state_.Location_Valid && state_.Sizes_Valid);
 }
 
+std::array<QComboBox*, 4> TForm1::SizeBoxes() {
+    return {&Combo_Screen_Width, &Combo_Screen_Height, &Combo_Track_Width, &Combo_Track_Height};
+}
+
 void TForm1::Combo_Screen_WidthChange() {
     state_.Sizes_Valid = true;
-    for (const QComboBox* size :
-         {&Combo_Screen_Width, &Combo_Screen_Height, &Combo_Track_Width, &Combo_Track_Height}) {
+    for (const QComboBox* size : SizeBoxes()) {
         // A text that is no whole number fails here and ends the check at this box.
         const int value = platform::StrToInt(TextOf(*size));
-        if (value < 200 || value > 2000) state_.Sizes_Valid = false;
+        if (value < kSmallestSize || value > kLargestSize) state_.Sizes_Valid = false;
     }
     ApplyCreateRule();
 }
@@ -260,7 +262,7 @@ void TForm1::FormDropFile(const std::string& file) {
 void TForm1::Button_SetClick() {
     if (dialogs_.SelectDirectory(state_.Search_Directory,
                                  {.AllowCreate = true, .Prompt = true, .PerformCreate = true},
-                                 1000)) {
+                                 kSearchHelpContext)) {
         state_.Search_Directory = platform::TidyPath(state_.Search_Directory);
         Edit_Location.setText(QString::fromStdString(state_.Search_Directory));
         OpenDialog_Track.SetInitialDir(Location());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,10 +24,16 @@
 #include "platform/gui/ImageView.h"
 #include "platform/gui/Shell.h"
 
+// The sizes the editor takes, both included.
+inline constexpr int kSmallestSize = 200;
+inline constexpr int kLargestSize = 2000;
+// The help topic of the directory chooser; no help file is installed, so it shows nothing.
+inline constexpr int kSearchHelpContext = 1000;
+
 // What the launcher keeps beside its controls; the checks compute it.
-struct TLauncherState {
+struct LauncherState {
     bool Location_Valid = false;   // "Rovalt.exe" exists in the location
-    bool Sizes_Valid = true;       // the four size boxes hold 200 to 2000
+    bool Sizes_Valid = true;       // the four size boxes hold kSmallestSize to kLargestSize
     bool Name_Given = true;        // the track name box is not empty
     bool Track_Exists = false;     // the track file exists
     std::string Search_Directory;  // where the directory chooser opens
@@ -39,16 +46,16 @@ class TForm1 : public QWidget {
 
 public:
     TForm1(platform::Shell& shell, platform::Dialogs& dialogs, platform::ErrorDisplay& errors,
-           TRememberedLocation& remembered, platform::FileWatcher& watcher,
-           TFollowTimes followTimes = {}, QWidget* parent = nullptr);
+           RememberedLocation& remembered, platform::FileWatcher& watcher,
+           FollowTimes followTimes = {}, QWidget* parent = nullptr);
 
     // Makes the information window that Help shows. It is made on the first click, since the
     // first paint does not show it, and kept, so that it keeps its place and scroll position.
     using AboutBoxMaker = std::function<std::unique_ptr<QDialog>()>;
     void SetAboutBox(AboutBoxMaker makeAboutBox) { makeAboutBox_ = std::move(makeAboutBox); }
 
-    const TLauncherState& State() const { return state_; }
-    const TFileFollower& FileFollower() const { return follower_; }
+    const LauncherState& State() const { return state_; }
+    const FileFollower& Follower() const { return follower_; }
     QCompleter& TrackCompleter() { return trackNames_.Completer(); }
     // The location, the delimiter and the track name with every ".trk" removed, then ".trk".
     std::string TrackFilePath() const;
@@ -129,6 +136,8 @@ private:
     // Each field is named by its label, for screen readers.
     void NameFields();
     void BindHandlers();
+    // The four size boxes, in the order the size check reads them.
+    std::array<QComboBox*, 4> SizeBoxes();
     void ApplyCreateRule();
     // The name check and the location check up to their preview refresh.
     void CheckName();
@@ -152,10 +161,10 @@ private:
     platform::Shell& shell_;
     platform::Dialogs& dialogs_;
     platform::ErrorDisplay& errors_;
-    TRememberedLocation& remembered_;
+    RememberedLocation& remembered_;
     AboutBoxMaker makeAboutBox_;
     std::unique_ptr<QDialog> aboutBox_;
-    TLauncherState state_;
-    TTrackCompleter trackNames_;
-    TFileFollower follower_;
+    LauncherState state_;
+    TrackNameCompleter trackNames_;
+    FileFollower follower_;
 };

@@ -109,9 +109,7 @@ void TForm1::CreateControls() {
 
     QStringList sizes;
     for (const char* size : kSizes) sizes << QLatin1String(size);
-    for (QComboBox* combo :
-         {&Combo_Track_Width, &Combo_Track_Height, &Combo_Screen_Width, &Combo_Screen_Height})
-        FillList(*combo, sizes);
+    for (QComboBox* combo : SizeBoxes()) FillList(*combo, sizes);
     FillList(Combo_Scale, Scales());
     PlaceControls();
     NameFields();

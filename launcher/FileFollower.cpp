@@ -2,54 +2,54 @@
 
 #include <cstdio>
 #include <exception>
-#include <filesystem>
-#include <system_error>
 #include <utility>
 
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
 
+#include "platform/core/Files.h"
 #include "platform/core/NativePath.h"
 
 namespace {
 
 // Each file that exists and its folder, where a replacement appears; for a file that does not
 // exist, the nearest folder that does, where it or a folder on its way will appear.
-std::set<std::string> WatchedPaths(const TTrackFiles& files) {
-    namespace fs = std::filesystem;
+std::set<std::string> WatchedPaths(const TrackFiles& files) {
+    const auto exists = [](const std::string& path) {
+        return platform::FileExists(path) || platform::DirectoryExists(path);
+    };
     std::set<std::string> paths;
     for (const std::string* file : {&files.Track, &files.Pattern, &files.Game}) {
-        fs::path path = platform::NativePath(*file);
-        std::error_code failure;
-        if (fs::exists(path, failure)) paths.insert(path.string());
-        do path = path.parent_path();
-        while (path.has_relative_path() && !fs::exists(path, failure));
-        if (!path.empty()) paths.insert(path.string());
+        std::string path = platform::NativePath(*file);
+        if (exists(path)) paths.insert(path);
+        do path = platform::ExtractFileDir(path);
+        while (path.size() > 1 && !exists(path));
+        if (!path.empty()) paths.insert(path);
     }
     return paths;
 }
 
 }  // namespace
 
-TFileFollower::TFileFollower(platform::FileWatcher& watcher, platform::ErrorDisplay& errors,
-                             Checks checks, TFollowTimes times)
+FileFollower::FileFollower(platform::FileWatcher& watcher, platform::ErrorDisplay& errors,
+                           Checks checks, FollowTimes times)
     : watcher_(watcher), errors_(errors), checks_(std::move(checks)), times_(times) {
     timer_.setSingleShot(true);
-    connect(&timer_, &QTimer::timeout, this, &TFileFollower::Due);
+    connect(&timer_, &QTimer::timeout, this, &FileFollower::Due);
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
-            &TFileFollower::ApplicationStateChanged);
+            &FileFollower::ApplicationStateChanged);
     watcher_.SetChangeHandler([this] { Changed(); });
 }
 
-TFileFollower::~TFileFollower() {
+FileFollower::~FileFollower() {
     watcher_.SetChangeHandler({});
     watcher_.Watch({});
 }
 
-void TFileFollower::Follow(const TTrackFiles& files) {
+void FileFollower::Follow(const TrackFiles& files) {
     const platform::FolderListings listings;
-    const TTrackFiles before = std::exchange(files_, files);
+    const TrackFiles before = std::exchange(files_, files);
     reported_ = false;
     Watch(Anew::UnlessTheSame);
     const Seen now = LookAtFiles();
@@ -65,7 +65,7 @@ void TFileFollower::Follow(const TTrackFiles& files) {
     }
 }
 
-void TFileFollower::ApplicationStateChanged(Qt::ApplicationState state) {
+void FileFollower::ApplicationStateChanged(Qt::ApplicationState state) {
     if (state != Qt::ApplicationActive) {
         away_ = true;
         return;
@@ -73,7 +73,7 @@ void TFileFollower::ApplicationStateChanged(Qt::ApplicationState state) {
     if (std::exchange(away_, false)) CameBack();
 }
 
-void TFileFollower::CameBack() {
+void FileFollower::CameBack() {
     if (QApplication::activeModalWidget() != nullptr) return;
     const platform::FolderListings listings;
     Watch();
@@ -86,12 +86,12 @@ void TFileFollower::CameBack() {
     if (pattern) RefreshOrRetry();
 }
 
-TFileFollower::Waiting TFileFollower::WaitingFor() const {
+FileFollower::Waiting FileFollower::WaitingFor() const {
     if (timer_.isActive()) return next_ == Next::Retry ? Waiting::ForRetry : Waiting::ForQuiet;
     return modal_ ? Waiting::ForModalWindow : Waiting::Nothing;
 }
 
-void TFileFollower::Watch(Anew anew) {
+void FileFollower::Watch(Anew anew) {
     std::set<std::string> paths = WatchedPaths(files_);
     // A watch is set anew after a change, when a watched file may have been replaced; between
     // changes, a watch that stays is kept, which spares watching a large folder at every
@@ -103,18 +103,18 @@ void TFileFollower::Watch(Anew anew) {
     std::fprintf(stderr, "EditorStarter: cannot follow the track's files: %s\n", failure.c_str());
 }
 
-TFileFollower::Seen TFileFollower::LookAtFiles() const {
+FileFollower::Seen FileFollower::LookAtFiles() const {
     return {platform::FileExists(files_.Track), platform::StampOf(files_.Pattern),
             platform::FileExists(files_.Game)};
 }
 
 // Every change starts the quiet time again: a save is a burst of changes.
-void TFileFollower::Changed() {
+void FileFollower::Changed() {
     next_ = Next::Look;
     timer_.start(times_.Quiet);
 }
 
-void TFileFollower::Due() {
+void FileFollower::Due() {
     if (QWidget* modal = QApplication::activeModalWidget()) {
         WaitUntilClosed(*modal);
         return;
@@ -126,7 +126,7 @@ void TFileFollower::Due() {
     }
 }
 
-void TFileFollower::Look() {
+void FileFollower::Look() {
     const platform::FolderListings listings;
     Watch();
     const Seen now = LookAtFiles();
@@ -140,7 +140,7 @@ void TFileFollower::Look() {
     if (game || track || pattern) RefreshOrRetry();
 }
 
-void TFileFollower::RefreshOrRetry() {
+void FileFollower::RefreshOrRetry() {
     try {
         checks_.Refresh();
         reported_ = false;
@@ -151,7 +151,7 @@ void TFileFollower::RefreshOrRetry() {
     }
 }
 
-void TFileFollower::Retry() {
+void FileFollower::Retry() {
     try {
         checks_.Refresh();
         reported_ = false;
@@ -160,27 +160,27 @@ void TFileFollower::Retry() {
     }
 }
 
-void TFileFollower::WaitUntilClosed(QWidget& modal) {
+void FileFollower::WaitUntilClosed(QWidget& modal) {
     if (modal_ == &modal) return;
     StopWaiting();
     modal_ = &modal;
     modal.installEventFilter(this);
-    connect(&modal, &QObject::destroyed, this, &TFileFollower::ModalWindowClosed);
+    connect(&modal, &QObject::destroyed, this, &FileFollower::ModalWindowClosed);
 }
 
-bool TFileFollower::eventFilter(QObject* watched, QEvent* event) {
+bool FileFollower::eventFilter(QObject* watched, QEvent* event) {
     if (watched == modal_ && event->type() == QEvent::Hide) ModalWindowClosed();
     return QObject::eventFilter(watched, event);
 }
 
-void TFileFollower::ModalWindowClosed() {
+void FileFollower::ModalWindowClosed() {
     StopWaiting();
     // The window's own event loop ends after this: what waited runs from the loop that goes on,
     // or waits again for the next modal window.
     timer_.start(0);
 }
 
-void TFileFollower::StopWaiting() {
+void FileFollower::StopWaiting() {
     if (modal_) {
         modal_->removeEventFilter(this);
         disconnect(modal_, nullptr, this, nullptr);

@@ -15,7 +15,7 @@
 #include "platform/gui/FileWatcher.h"
 
 // The files behind the main window's checks, as the window names them.
-struct TTrackFiles {
+struct TrackFiles {
     std::string Track;    // the track file
     std::string Pattern;  // its pattern image
     std::string Game;     // the location's "Rovalt.exe"
@@ -23,7 +23,7 @@ struct TTrackFiles {
 
 // How long the files must be quiet before the window looks again, and how long a pattern that
 // failed to load right after a change gets before it is tried once more.
-struct TFollowTimes {
+struct FollowTimes {
     std::chrono::milliseconds Quiet{250};
     std::chrono::milliseconds Retry{1000};
 };
@@ -38,7 +38,7 @@ struct TFollowTimes {
 // refresh if the pattern changed: a renamed game folder, a network folder that file watching
 // cannot see or a missed change are caught then. Where a folder cannot be watched, the window
 // follows nothing until it follows other files, and says so on stderr the first time.
-class TFileFollower : public QObject {
+class FileFollower : public QObject {
     Q_OBJECT
 
 public:
@@ -52,15 +52,15 @@ public:
     };
     enum class Waiting { Nothing, ForQuiet, ForRetry, ForModalWindow };
 
-    TFileFollower(platform::FileWatcher& watcher, platform::ErrorDisplay& errors, Checks checks,
-                  TFollowTimes times = {});
-    ~TFileFollower() override;
-    TFileFollower(const TFileFollower&) = delete;
-    TFileFollower& operator=(const TFileFollower&) = delete;
+    FileFollower(platform::FileWatcher& watcher, platform::ErrorDisplay& errors, Checks checks,
+                 FollowTimes times = {});
+    ~FileFollower() override;
+    FileFollower(const FileFollower&) = delete;
+    FileFollower& operator=(const FileFollower&) = delete;
 
     // Follows these files from now on. The edit that moves the watch runs its own checks for
     // the files it names anew; a change still waiting on a file it keeps is kept.
-    void Follow(const TTrackFiles& files);
+    void Follow(const TrackFiles& files);
 
     // The user came back to the program.
     void CameBack();
@@ -97,8 +97,8 @@ private:
     platform::FileWatcher& watcher_;
     platform::ErrorDisplay& errors_;
     Checks checks_;
-    TFollowTimes times_;
-    TTrackFiles files_;
+    FollowTimes times_;
+    TrackFiles files_;
     Seen seen_;
     std::set<std::string> watched_;
     QTimer timer_;

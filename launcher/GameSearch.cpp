@@ -40,7 +40,7 @@ std::int64_t WrittenTime(const std::string& file) {
 }
 
 // The prefixes, each a folder that may hold drive_c.
-std::vector<std::string> Prefixes(const TGameSearch& where) {
+std::vector<std::string> Prefixes(const GameSearch& where) {
     std::vector<std::string> prefixes;
     const auto addFoldersOf = [&](const std::string& base, const char* folder,
                                   std::string_view namesStart) {
@@ -59,7 +59,7 @@ std::vector<std::string> Prefixes(const TGameSearch& where) {
 
 }  // namespace
 
-std::string NewestInstalledGame(const TGameSearch& where) {
+std::string NewestInstalledGame(const GameSearch& where) {
     std::vector<std::string> starts;
     for (const std::string& prefix : Prefixes(where)) {
         const std::string driveC = prefix + std::string(kDriveC);

@@ -6,7 +6,7 @@
 // each Lutris game ~/Games/*, each Bottles bottle (native and Flatpak). In a prefix the game lies
 // under drive_c, in "Games", "Program Files", "Program Files (x86)" or drive_c itself, at most
 // three folders deep; "windows" and "users" hold no games and are never read.
-struct TGameSearch {
+struct GameSearch {
     std::string Home;      // the home folder
     std::string DataHome;  // XDG_DATA_HOME, where native Bottles keeps its bottles
 };
@@ -15,4 +15,4 @@ struct TGameSearch {
 // when none is found. Folders are read breadth first, shallow ones first, and at most
 // kMostFolderReads of them, so a home folder of any size costs a bounded time.
 inline constexpr int kMostFolderReads = 1000;
-std::string NewestInstalledGame(const TGameSearch& where);
+std::string NewestInstalledGame(const GameSearch& where);

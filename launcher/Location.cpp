@@ -74,14 +74,14 @@ bool HoldsTheGame(const std::string& folder) {
     return platform::FileExists(GameExecutable(folder));
 }
 
-std::string TRememberedLocation::DefaultFile() {
+std::string RememberedLocation::DefaultFile() {
     const std::string config = platform::ConfigHome();
     return config.empty() ? config : config + "/rovalt-editor-starter/location";
 }
 
-std::string TRememberedLocation::Read() const { return FirstLine(file_); }
+std::string RememberedLocation::Read() const { return FirstLine(file_); }
 
-void TRememberedLocation::Write(const std::string& folder) {
+void RememberedLocation::Write(const std::string& folder) {
     if (Read() == folder) return;
     const std::string failure = Store(file_, folder);
     if (failure.empty() || reported_) return;
@@ -89,12 +89,12 @@ void TRememberedLocation::Write(const std::string& folder) {
     std::fprintf(stderr, "EditorStarter: cannot remember the game folder: %s\n", failure.c_str());
 }
 
-TGameSearch UsualPlaces() {
+GameSearch UsualPlaces() {
     return {.Home = platform::AbsoluteVariable("HOME"), .DataHome = platform::DataHome()};
 }
 
-void EnterStartFolder(const char* argument, const TRememberedLocation& remembered,
-                      const TGameSearch& usualPlaces) {
+void EnterStartFolder(const char* argument, const RememberedLocation& remembered,
+                      const GameSearch& usualPlaces) {
     if (argument != nullptr && Enter(argument)) return;
     if (HoldsTheGame(platform::GetCurrentDir())) return;
     const std::string folder = remembered.Read();

@@ -11,12 +11,12 @@ std::string GameExecutable(const std::string& folder);
 bool HoldsTheGame(const std::string& folder);
 
 // The last location that held the game, kept between runs in one small file of one line.
-class TRememberedLocation {
+class RememberedLocation {
 public:
     // "$XDG_CONFIG_HOME/rovalt-editor-starter/location", XDG_CONFIG_HOME defaulting to ~/.config.
     static std::string DefaultFile();
 
-    explicit TRememberedLocation(std::string file = DefaultFile()) : file_(std::move(file)) {}
+    explicit RememberedLocation(std::string file = DefaultFile()) : file_(std::move(file)) {}
 
     // The folder kept in the file; empty when the file is missing or cannot be read.
     std::string Read() const;
@@ -30,7 +30,7 @@ private:
 };
 
 // The usual places of the home folder that $HOME and $XDG_DATA_HOME name.
-TGameSearch UsualPlaces();
+GameSearch UsualPlaces();
 
 // Makes the folder the program starts in the current folder, where the main window takes its
 // location from: the folder given on the command line (the counterpart of a shortcut's "Start
@@ -38,5 +38,5 @@ TGameSearch UsualPlaces();
 // still holds the game; else the newest game in the usual places; else the current folder. The
 // folder is entered by a tidy name (TidyPath), which $PWD then carries. A folder that cannot be
 // entered is reported on stderr and does not stop the start.
-void EnterStartFolder(const char* argument, const TRememberedLocation& remembered,
-                      const TGameSearch& usualPlaces);
+void EnterStartFolder(const char* argument, const RememberedLocation& remembered,
+                      const GameSearch& usualPlaces);

@@ -41,15 +41,15 @@ QStringList TrackCompletions(const QStringList& tracks, const QString& typed) {
     return offered;
 }
 
-TTrackCompleter::TTrackCompleter(QLineEdit& nameBox) : completer_(&offered_) {
+TrackNameCompleter::TrackNameCompleter(QLineEdit& nameBox) : completer_(&offered_) {
     // The completer filters the list once more, by the typed text: it must keep every offer.
     completer_.setCaseSensitivity(Qt::CaseInsensitive);
     nameBox.setCompleter(&completer_);
     // The list is filled before the box asks the completer, within the same key press.
-    connect(&nameBox, &QLineEdit::textEdited, this, &TTrackCompleter::Offer);
+    connect(&nameBox, &QLineEdit::textEdited, this, &TrackNameCompleter::Offer);
 }
 
-void TTrackCompleter::ReadTracks(const std::string& location) {
+void TrackNameCompleter::ReadTracks(const std::string& location) {
     tracks_.clear();
     for (const std::string& track : TracksIn(location)) {
         const QString name = QString::fromStdString(track);
@@ -59,6 +59,6 @@ void TTrackCompleter::ReadTracks(const std::string& location) {
     tracks_.sort(Qt::CaseInsensitive);
 }
 
-void TTrackCompleter::Offer(const QString& typed) {
+void TrackNameCompleter::Offer(const QString& typed) {
     offered_.setStringList(TrackCompletions(tracks_, typed));
 }

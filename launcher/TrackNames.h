@@ -31,11 +31,11 @@ QStringList TrackCompletions(const QStringList& tracks, const QString& typed);
 // Completes the name box's text from the tracks in the game folder. The tracks are read when
 // asked, never while the user types; what the user types stays as typed unless a completion is
 // picked from the list.
-class TTrackCompleter : public QObject {
+class TrackNameCompleter : public QObject {
     Q_OBJECT
 
 public:
-    explicit TTrackCompleter(QLineEdit& nameBox);
+    explicit TrackNameCompleter(QLineEdit& nameBox);
 
     // Reads the tracks of the location.
     void ReadTracks(const std::string& location);

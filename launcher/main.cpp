@@ -21,7 +21,7 @@ int main(int argc, char* argv[]) {
     Application.SetTitle("Rovalt Editor Starter");
     info::SetDesktopIdentity();
     platform::InstallFontSubstitutes();
-    TRememberedLocation remembered;
+    RememberedLocation remembered;
     EnterStartFolder(gameFolder, remembered, UsualPlaces());
     platform::DesktopShell shell(Application);
     platform::DesktopDialogs dialogs;

@@ -126,6 +126,12 @@ std::optional<std::string> ReadFileHead(const std::string& path, std::size_t lim
     return head;
 }
 
+std::string ExtractFileDir(const std::string& path) {
+    const size_t delimiter = path.rfind(PathDelim);
+    if (delimiter == std::string::npos) return {};
+    return path.substr(0, delimiter == 0 ? 1 : delimiter);
+}
+
 std::string ExcludeTrailingPathDelimiter(const std::string& path) {
     if (path.size() > 1 && path.back() == PathDelim) return path.substr(0, path.size() - 1);
     return path;

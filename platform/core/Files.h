@@ -48,6 +48,10 @@ FileStamp StampOf(const std::string& path);
 // its place costs no wait. The name is taken as FileExists takes it.
 std::optional<std::string> ReadFileHead(const std::string& path, std::size_t limit);
 
+// The folder part of a path: all before its last delimiter, the root for a name in the root, and
+// empty for a name without a folder.
+std::string ExtractFileDir(const std::string& path);
+
 // Drops one trailing delimiter, except from the root folder.
 std::string ExcludeTrailingPathDelimiter(const std::string& path);
 

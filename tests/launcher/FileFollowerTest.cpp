@@ -22,7 +22,7 @@
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using Waiting = TFileFollower::Waiting;
+using Waiting = FileFollower::Waiting;
 
 namespace {
 
@@ -32,7 +32,7 @@ const std::string kDamaged = "damaged";
 // write what they do into one log; the listings of the tracks are counted.
 class FollowedGame : public platform::ErrorDisplay {
 public:
-    explicit FollowedGame(TFollowTimes times = {.Quiet = 0ms, .Retry = 0ms})
+    explicit FollowedGame(FollowTimes times = {.Quiet = 0ms, .Retry = 0ms})
         : follower(watcher, *this,
                    {.NameCheck = [this] { log.emplace_back("name check"); },
                     .LocationCheck = [this] { log.emplace_back("location check"); },
@@ -68,7 +68,7 @@ public:
     int listings = 0;
     // Runs when a refresh fails, as a slow save that finishes meanwhile.
     std::function<void()> whenRefreshFails;
-    TFileFollower follower;
+    FileFollower follower;
 
 private:
     void Refresh() {
@@ -183,7 +183,7 @@ TEST(FileFollowerTest, ChangesAreTakenTogetherUntilTheFilesAreQuiet) {
     followed.Fire();
     EXPECT_EQ(followed.log, (Log{"name check", "refresh"}));
 
-    EXPECT_EQ(TFollowTimes{}.Quiet, 250ms);
+    EXPECT_EQ(FollowTimes{}.Quiet, 250ms);
 }
 
 TEST(FileFollowerTest, APatternThatFailsToLoadIsTriedOnceMoreBeforeTheErrorBox) {
@@ -198,7 +198,7 @@ TEST(FileFollowerTest, APatternThatFailsToLoadIsTriedOnceMoreBeforeTheErrorBox) 
         for (int turn = 0; turn < 3; ++turn) QCoreApplication::processEvents();
         EXPECT_EQ(followed.follower.WaitingFor(), Waiting::ForRetry);
         EXPECT_EQ(followed.log, Log{"refresh"});
-        EXPECT_EQ(TFollowTimes{}.Retry, 1s);
+        EXPECT_EQ(FollowTimes{}.Retry, 1s);
     }
     {
         SCOPED_TRACE("a slow save that is done by then");

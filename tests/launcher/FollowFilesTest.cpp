@@ -122,7 +122,7 @@ TEST_F(FollowFilesTest, APatternSavedWhileTheInformationWindowIsOpenIsShownWhenI
         WritePattern(game, "Unnamed-pat.png", 800, 600);
         watcher.Fire();
         EXPECT_TRUE(QTest::qWaitFor([&] {
-            return Form().FileFollower().WaitingFor() == TFileFollower::Waiting::ForModalWindow;
+            return Form().Follower().WaitingFor() == FileFollower::Waiting::ForModalWindow;
         }));
         EXPECT_EQ(Form().Label_Width.text(), "----");
         qobject_cast<QDialog*>(&window)->reject();
@@ -148,7 +148,7 @@ TEST_F(FollowFilesTest, ATrackWhosePatternStaysDamagedShowsTheErrorBoxOnce) {
     game.AddFile(kPattern, pngtest::FileContents(pngtest::DamagedPng()) + "more");
     watcher.Fire();
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return Form().FileFollower().WaitingFor() == TFileFollower::Waiting::Nothing; }));
+        [&] { return Form().Follower().WaitingFor() == FileFollower::Waiting::Nothing; }));
     EXPECT_EQ(errors.shown.size(), 1U);
 }
 

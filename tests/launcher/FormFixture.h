@@ -15,8 +15,8 @@
 
 // No waiting for quiet files or for a retry: what follows a change is due at the next turn of
 // the event loop.
-inline constexpr TFollowTimes kNoWaiting{.Quiet = std::chrono::milliseconds(0),
-                                         .Retry = std::chrono::milliseconds(0)};
+inline constexpr FollowTimes kNoWaiting{.Quiet = std::chrono::milliseconds(0),
+                                        .Retry = std::chrono::milliseconds(0)};
 
 // The main window started in a game folder of its own, with recording desktop services and a
 // file watcher that the test fires.
@@ -25,20 +25,20 @@ protected:
     // Creates the window; add the game folder's files first.
     TForm1& Start() { return StartWith(watcher, kNoWaiting); }
     // Creates the window with another file watcher, desktopWatcher say, and its times.
-    TForm1& StartWith(platform::FileWatcher& fileWatcher, TFollowTimes times) {
+    TForm1& StartWith(platform::FileWatcher& fileWatcher, FollowTimes times) {
         form_ = std::make_unique<TForm1>(shell, dialogs, errors, remembered, fileWatcher, times);
         return *form_;
     }
     TForm1& Form() { return *form_; }
     // The folder kept in the remembered location's file.
-    std::string Remembered() const { return TRememberedLocation(RememberedFile()).Read(); }
+    std::string Remembered() const { return RememberedLocation(RememberedFile()).Read(); }
     std::string RememberedFile() const { return (game.Root() / "config" / "location").string(); }
 
     GameFolder game;
     RecordingShell shell;
     ScriptedDialogs dialogs;
     RecordingErrorDisplay errors;
-    TRememberedLocation remembered{RememberedFile()};
+    RememberedLocation remembered{RememberedFile()};
     FiringFileWatcher watcher;
     platform::DesktopFileWatcher desktopWatcher;
 

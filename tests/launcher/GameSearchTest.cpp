@@ -24,7 +24,7 @@ protected:
     std::string Found() const { return NewestInstalledGame(places); }
 
     GameFolder home{"home"};
-    TGameSearch places{.Home = home.Path(), .DataHome = home.Path(".local/share")};
+    GameSearch places{.Home = home.Path(), .DataHome = home.Path(".local/share")};
 };
 
 }  // namespace

@@ -60,14 +60,14 @@ TEST_F(LocationTest, TheStartFolder) {
         {"home", home.Path()},
         {"missing", home.Path("missing")},
         {"installed", home.Path(".wine-rovalt/drive_c/Games/Rovalt")}};
-    const TGameSearch nowhere;
-    const TGameSearch inHome{.Home = home.Path(), .DataHome = home.Path(".local/share")};
+    const GameSearch nowhere;
+    const GameSearch inHome{.Home = home.Path(), .DataHome = home.Path(".local/share")};
     const struct {
         const char* what;
         const char* argument;
         const char* current;
         Kept kept;
-        const TGameSearch& usualPlaces;
+        const GameSearch& usualPlaces;
         const char* expected;
     } cases[] = {
         {"the argument", "other", "home", Kept::TheGame, inHome, "other"},
@@ -90,7 +90,7 @@ TEST_F(LocationTest, TheStartFolder) {
         Keep(c.kept);
         fs::current_path(folders.at(c.current));
         EnterStartFolder(c.argument ? folders.at(c.argument).c_str() : nullptr,
-                         TRememberedLocation(File()), c.usualPlaces);
+                         RememberedLocation(File()), c.usualPlaces);
         EXPECT_EQ(platform::GetCurrentDir(), folders.at(c.expected));
     }
 }
@@ -116,7 +116,7 @@ TEST_F(LocationTest, TheStartFolderIsTidyAndKeepsTheNameItWasReachedBy) {
         SCOPED_TRACE(c.argument);
         fs::current_path(home.Path());
         setenv("PWD", home.Path().c_str(), 1);
-        EnterStartFolder(c.argument.c_str(), TRememberedLocation(File()), {});
+        EnterStartFolder(c.argument.c_str(), RememberedLocation(File()), {});
         EXPECT_EQ(platform::GetCurrentDir(), c.expected);
         EXPECT_EQ(fs::current_path(), fs::canonical(c.expected));
     }
@@ -124,12 +124,12 @@ TEST_F(LocationTest, TheStartFolderIsTidyAndKeepsTheNameItWasReachedBy) {
     SCOPED_TRACE("started inside the symlinked folder");
     fs::current_path(home.Path("Rovalt-link"));
     setenv("PWD", home.Path("Rovalt-link").c_str(), 1);
-    EnterStartFolder(nullptr, TRememberedLocation(File()), {});
+    EnterStartFolder(nullptr, RememberedLocation(File()), {});
     EXPECT_EQ(platform::GetCurrentDir(), home.Path("Rovalt-link"));
 }
 
 TEST_F(LocationTest, WrittenOnlyWhenItChangesAndAFailureSaidOnce) {
-    TRememberedLocation remembered(File());
+    RememberedLocation remembered(File());
     Keep(Kept::Nothing);
     remembered.Write(game.Path());
     EXPECT_EQ(remembered.Read(), game.Path());
@@ -148,7 +148,7 @@ TEST_F(LocationTest, WrittenOnlyWhenItChangesAndAFailureSaidOnce) {
 // What lies where the file should be must not stop or slow the start: only the first 4 KiB of a
 // regular file are read.
 TEST_F(LocationTest, OnlyTheStartOfARegularFileIsRead) {
-    const TRememberedLocation remembered(File());
+    const RememberedLocation remembered(File());
     const struct {
         const char* what;
         std::function<void()> make;
@@ -174,7 +174,7 @@ TEST_F(LocationTest, OnlyTheStartOfARegularFileIsRead) {
 // A write that fails, as on a full disk, leaves the previous location and no stray file.
 TEST_F(LocationTest, AFailedWriteLeavesThePreviousLocation) {
     Keep(Kept::TheGame);
-    TRememberedLocation remembered(File());
+    RememberedLocation remembered(File());
     signal(SIGXFSZ, SIG_IGN);
     rlimit limit{};
     getrlimit(RLIMIT_FSIZE, &limit);
@@ -210,7 +210,7 @@ TEST(RememberedLocation, TheFileLiesInTheXdgConfigFolder) {
         SCOPED_TRACE(c.file);
         c.home ? setenv("HOME", c.home, 1) : unsetenv("HOME");
         c.config ? setenv("XDG_CONFIG_HOME", c.config, 1) : unsetenv("XDG_CONFIG_HOME");
-        EXPECT_EQ(TRememberedLocation::DefaultFile(), c.file);
+        EXPECT_EQ(RememberedLocation::DefaultFile(), c.file);
     }
     setenv("HOME", home.c_str(), 1);
     config ? setenv("XDG_CONFIG_HOME", previousConfig.c_str(), 1) : unsetenv("XDG_CONFIG_HOME");

@@ -394,7 +394,7 @@ protected:
                                     {"PATH", (Root() / "bin").string() + ":/usr/bin:/bin"}}};
     CheckedShell shell_{TheApplication()};
     platform::DesktopDialogs dialogs_;
-    TRememberedLocation remembered_;
+    RememberedLocation remembered_;
     platform::DesktopFileWatcher watcher_;
     size_t checkedRequests_ = 0;
     int actionsLeft_ = kActions;

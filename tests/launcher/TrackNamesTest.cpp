@@ -73,7 +73,7 @@ TEST(TrackNamesTest, CompletionsFollowTheWayTheUserTypes) {
 class TrackCompletionTest : public FormTest {
 protected:
     // Starts the window in the game folder, shown and active, as the user sees it.
-    TForm1& Open(platform::FileWatcher& fileWatcher, TFollowTimes times = kNoWaiting) {
+    TForm1& Open(platform::FileWatcher& fileWatcher, FollowTimes times = kNoWaiting) {
         TForm1& form = StartWith(fileWatcher, times);
         form.show();
         QApplication::setActiveWindow(&form);
@@ -108,7 +108,7 @@ protected:
 
     void WaitUntilLookedAt() {
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return Form().FileFollower().WaitingFor() == TFileFollower::Waiting::Nothing; }));
+            [&] { return Form().Follower().WaitingFor() == FileFollower::Waiting::Nothing; }));
     }
 };
 
@@ -173,9 +173,9 @@ TEST_F(TrackCompletionTest, TheDesktopsWatcherBringsANewTrack) {
     Open(desktopWatcher, {.Quiet = std::chrono::milliseconds(100), .Retry = {}});
     ASSERT_EQ(OfferedFor("tracks\\tarnek\\n"), QStringList{});
     game.AddFile("Tracks/Tarnek/New.trk");
-    const auto waiting = [&] { return Form().FileFollower().WaitingFor(); };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return waiting() == TFileFollower::Waiting::ForQuiet; }));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return waiting() == TFileFollower::Waiting::Nothing; }));
+    const auto waiting = [&] { return Form().Follower().WaitingFor(); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return waiting() == FileFollower::Waiting::ForQuiet; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return waiting() == FileFollower::Waiting::Nothing; }));
     EXPECT_EQ(OfferedFor("tracks\\tarnek\\n"), QStringList{"Tracks\\Tarnek\\New"});
 }
 

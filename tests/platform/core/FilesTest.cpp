@@ -127,6 +127,21 @@ TEST_F(FilesTest, TidyPathAndResolvedPath) {
     fs::current_path(before);
 }
 
+TEST_F(FilesTest, ExtractFileDir) {
+    const struct {
+        const char* path;
+        const char* folder;
+    } cases[] = {
+        {"/games/rovalt/Rovalt.exe", "/games/rovalt"},
+        {"/games/rovalt/", "/games/rovalt"},
+        {"/games", "/"},
+        {"/", "/"},
+        {"Rovalt.exe", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ExtractFileDir(c.path), c.folder) << c.path;
+}
+
 TEST_F(FilesTest, ExcludeTrailingPathDelimiterKeepsTheRoot) {
     EXPECT_EQ(ExcludeTrailingPathDelimiter("/games/rovalt/"), "/games/rovalt");
     EXPECT_EQ(ExcludeTrailingPathDelimiter("/games/rovalt"), "/games/rovalt");

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <vector>
 
+#include "png/ByteOrder.h"
+#include "png/ColorTypes.h"
 #include "png/Errors.h"
 #include "png/PNGImage.h"
 
@@ -18,8 +20,9 @@ uint8_t ByteAt(const platform::MemoryStream& data, size_t offset) {
 }
 
 uint32_t U32At(const platform::MemoryStream& data, size_t offset) {
-    return uint32_t{ByteAt(data, offset)} << 24 | uint32_t{ByteAt(data, offset + 1)} << 16 |
-           uint32_t{ByteAt(data, offset + 2)} << 8 | ByteAt(data, offset + 3);
+    const uint8_t bytes[4] = {ByteAt(data, offset), ByteAt(data, offset + 1),
+                              ByteAt(data, offset + 2), ByteAt(data, offset + 3)};
+    return ReadU32BE(bytes);
 }
 
 // Writes bytes at offset, leaving the position where it was.
@@ -31,8 +34,8 @@ void WriteAt(platform::MemoryStream& data, size_t offset, const uint8_t* bytes, 
 }
 
 void WriteU32At(platform::MemoryStream& data, size_t offset, uint32_t value) {
-    const uint8_t bytes[4] = {uint8_t(value >> 24), uint8_t(value >> 16), uint8_t(value >> 8),
-                              uint8_t(value)};
+    uint8_t bytes[4];
+    WriteU32BE(bytes, value);
     WriteAt(data, offset, bytes, 4);
 }
 
@@ -93,14 +96,7 @@ const platform::PaletteHandle& TChunkPLTE::BuildPalette() {
         entries[k] = {corrected(bytes[3 * k]), corrected(bytes[3 * k + 1]),
                       corrected(bytes[3 * k + 2]), 0};
 
-    // A 2-bit image is stored in a 16-colour bitmap (sample v as pixel 5v): entry k repeats
-    // entry k mod 4, so every index written shows its sample's colour.
-    if (HeaderChunk().BitDepth() == 2 && entries.size() < 16) {
-        entries.resize(4);  // entries the data did not fill are black
-        std::vector<platform::PaletteEntry> widened(16);
-        for (size_t k = 0; k < 16; ++k) widened[k] = entries[k % 4];
-        entries = std::move(widened);
-    }
+    if (HeaderChunk().BitDepth() == 2) entries = WidenedTwoBitPalette(std::move(entries));
     paletteHandle_ = std::make_shared<const platform::Palette>(std::move(entries));
     return paletteHandle_;
 }

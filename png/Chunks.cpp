@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/core/Exception.h"
+#include "png/ByteOrder.h"
 #include "png/ChunkClasses.h"
 #include "png/Errors.h"
 #include "png/ImageData.h"
@@ -11,10 +12,6 @@
 namespace png {
 
 namespace {
-
-uint32_t ReadU32BE(const uint8_t* bytes) {
-    return uint32_t{bytes[0]} << 24 | uint32_t{bytes[1]} << 16 | uint32_t{bytes[2]} << 8 | bytes[3];
-}
 
 // The PNG standard limits a chunk's length to 2^31 - 1.
 constexpr uint32_t kMaxChunkLength = 0x7FFFFFFFu;

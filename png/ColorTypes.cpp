@@ -77,4 +77,13 @@ Conversion ColorTypeFacts::ConversionAt(uint8_t bitDepth) const {
     return depth != nullptr ? depth->conversion : None;
 }
 
+std::vector<platform::PaletteEntry> WidenedTwoBitPalette(
+    std::vector<platform::PaletteEntry> entries) {
+    if (entries.size() >= 16) return entries;
+    entries.resize(4);
+    std::vector<platform::PaletteEntry> widened(16);
+    for (size_t k = 0; k < 16; ++k) widened[k] = entries[k % 4];
+    return widened;
+}
+
 }  // namespace png

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "platform/core/Bitmap.h"
 
@@ -48,5 +49,11 @@ struct ColorTypeFacts {
 
 // The facts of a colour type, or none for one other than 0, 2, 3, 4, 6.
 const ColorTypeFacts* FactsOf(uint8_t colorType);
+
+// A 2-bit image is stored in a 16-colour bitmap, sample v as pixel 5v: the palette's entry k
+// repeats entry k mod 4, so every index written shows its sample's colour. Of a palette shorter
+// than 16 entries the first four count, those missing black; a longer one stays as it is.
+std::vector<platform::PaletteEntry> WidenedTwoBitPalette(
+    std::vector<platform::PaletteEntry> entries);
 
 }  // namespace png

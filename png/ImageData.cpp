@@ -90,12 +90,7 @@ platform::PaletteHandle GreyRamp(uint8_t bitDepth, const TChunkGAMA* gamma) {
         if (gamma) grey = gamma->GammaTable()[grey];
         entries[i] = {grey, grey, grey, platform::PC_NOCOLLAPSE};
     }
-    // 2-bit samples v become pixels 5v of a 16-colour bitmap: entry k repeats entry k mod 4.
-    if (bitDepth == 2) {
-        std::vector<platform::PaletteEntry> widened(16);
-        for (size_t k = 0; k < 16; ++k) widened[k] = entries[k % 4];
-        entries = std::move(widened);
-    }
+    if (bitDepth == 2) entries = WidenedTwoBitPalette(std::move(entries));
     return std::make_shared<const platform::Palette>(std::move(entries));
 }
 
@@ -307,15 +302,15 @@ void TChunkIDAT::AfterLoad() {
         image.SetHeight(static_cast<int>(height));
     }
 
-    ScanlineDecoder decoder{stream,
-                            buffers ? &*buffers : nullptr,
-                            image,
-                            facts,
-                            header.BitDepth(),
-                            width,
-                            height,
-                            pixelBytes,
-                            converter};
+    ScanlineDecoder decoder{.stream = stream,
+                            .buffers = buffers ? &*buffers : nullptr,
+                            .image = image,
+                            .facts = facts,
+                            .bitDepth = header.BitDepth(),
+                            .width = width,
+                            .height = height,
+                            .pixelBytes = pixelBytes,
+                            .converter = converter};
     const WhiteRowsBelow whiteRows{image, decoder.rowsWritten, whiteAfter};
     switch (header.InterlaceMethod()) {
         case 0: decoder.NonInterlaced(rowBytes); break;

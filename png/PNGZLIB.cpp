@@ -31,6 +31,7 @@
 #include "png/PNGZLIB.h"
 
 #include "png/Adler32.h"
+#include "png/ByteOrder.h"
 
 #include <algorithm>
 #include <climits>
@@ -128,9 +129,7 @@ int TZDecompressionStream::InflateStep() {
     if (code != Z_STREAM_END) return code;
     // As zlib's own check: every call at the end fails once the trailer differs.
     const std::array<uint8_t, 4> trailer = InputBefore();
-    const uint32_t expected = uint32_t{trailer[0]} << 24 | uint32_t{trailer[1]} << 16 |
-                              uint32_t{trailer[2]} << 8 | trailer[3];
-    return expected == check_ ? code : Z_DATA_ERROR;
+    return ReadU32BE(trailer.data()) == check_ ? code : Z_DATA_ERROR;
 }
 
 std::array<uint8_t, 4> TZDecompressionStream::InputBefore() const {

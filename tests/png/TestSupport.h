@@ -11,6 +11,10 @@
 
 namespace pngtest {
 
+// The reader's text for a filter type above 4.
+inline constexpr std::string_view kUnknownFilter =
+    "The image could not be loaded because it uses an unknown set of filter types.";
+
 // The message of a reader failure: the frame, two line breaks, the text.
 inline std::string Framed(std::string_view text) {
     return "Portable Graphics Network format handler error\r\n\r\n" + std::string(text);

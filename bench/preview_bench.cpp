@@ -63,8 +63,16 @@ void Refresh(benchmark::State& state) {
     QLineEdit location(QString::fromStdString(Folder().Path())), track(QStringLiteral("track"));
     QComboBox boxes[4];
     for (QComboBox& box : boxes) box.setEditable(true);
-    const preview::PreviewControls controls{view,  name,     width,    height,   location,
-                                            track, boxes[0], boxes[1], boxes[2], boxes[3]};
+    const preview::PreviewControls controls{.Image1 = view,
+                                            .Label_Name = name,
+                                            .Label_Width = width,
+                                            .Label_Height = height,
+                                            .Edit_Location = location,
+                                            .Edit_Track_Name = track,
+                                            .Combo_Track_Width = boxes[0],
+                                            .Combo_Track_Height = boxes[1],
+                                            .Combo_Screen_Width = boxes[2],
+                                            .Combo_Screen_Height = boxes[3]};
     for (auto _ : state) preview::Load_PNG(controls);
 }
 

@@ -199,9 +199,16 @@ void TForm1::CheckLocation() {
 }
 
 void TForm1::Load_PNG() {
-    preview::Load_PNG({Image1, Label_Name, Label_Width, Label_Height, Edit_Location,
-                       Edit_Track_Name, Combo_Track_Width, Combo_Track_Height, Combo_Screen_Width,
-                       Combo_Screen_Height});
+    preview::Load_PNG({.Image1 = Image1,
+                       .Label_Name = Label_Name,
+                       .Label_Width = Label_Width,
+                       .Label_Height = Label_Height,
+                       .Edit_Location = Edit_Location,
+                       .Edit_Track_Name = Edit_Track_Name,
+                       .Combo_Track_Width = Combo_Track_Width,
+                       .Combo_Track_Height = Combo_Track_Height,
+                       .Combo_Screen_Width = Combo_Screen_Width,
+                       .Combo_Screen_Height = Combo_Screen_Height});
     platform::AutoSize(Label_Width);
     platform::AutoSize(Label_Height);
 }

@@ -84,9 +84,16 @@ protected:
     QLabel name_, width_, height_;
     QLineEdit location_, trackName_;
     QComboBox trackWidth_, trackHeight_, screenWidth_, screenHeight_;
-    preview::PreviewControls controls_{image_,       name_,        width_,      height_,
-                                       location_,    trackName_,   trackWidth_, trackHeight_,
-                                       screenWidth_, screenHeight_};
+    preview::PreviewControls controls_{.Image1 = image_,
+                                       .Label_Name = name_,
+                                       .Label_Width = width_,
+                                       .Label_Height = height_,
+                                       .Edit_Location = location_,
+                                       .Edit_Track_Name = trackName_,
+                                       .Combo_Track_Width = trackWidth_,
+                                       .Combo_Track_Height = trackHeight_,
+                                       .Combo_Screen_Width = screenWidth_,
+                                       .Combo_Screen_Height = screenHeight_};
 };
 
 TEST_F(PreviewTest, FitsTheViewIntoTheAreaKeepingTheAspectRatio) {

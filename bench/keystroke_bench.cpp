@@ -22,9 +22,10 @@ platform::Application* application = nullptr;
 // Types into the name box of a game folder holding the game and entries other files.
 void TypeANewName(benchmark::State& state) {
     const TemporaryFolder game("keystroke-bench-");
-    std::ofstream(game.Path() / "Rovalt.exe");
+    const auto make = [&](const std::string& name) { std::ofstream file(game.Path() / name); };
+    make("Rovalt.exe");
     for (int entry = 1; entry < state.range(0); ++entry)
-        std::ofstream(game.Path() / ("Track" + std::to_string(entry) + ".trk"));
+        make("Track" + std::to_string(entry) + ".trk");
     std::filesystem::current_path(game.Path());
     unsetenv("PWD");
 

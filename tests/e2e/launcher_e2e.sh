@@ -127,13 +127,7 @@ expect_exit_zero
 
 # Without wine, Start Rovalt shows an error box and starts nothing.
 start "$game" "$path_without_wine"
-start_rovalt
-timeout 30 xdotool search --sync --onlyvisible --name '^Rovalt Editor Starter$' >/dev/null ||
-  fail "no error box"
-wait_for dismiss_error_box || fail "the error box stays"
-[ -z "$(ls "$work/records")" ] || fail "something was started: $(ls "$work/records")"
-grep -qF "shell open: Cannot open \"$game/Rovalt.exe\": Wine is needed to start it, and none was found." "$work/stderr" ||
-  fail "stderr: $(cat "$work/stderr")"
+expect_refused start_rovalt "shell open: Cannot open \"$game/Rovalt.exe\": Wine is needed to start it, and none was found."
 exit_button
 expect_exit_zero
 

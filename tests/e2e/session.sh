@@ -109,6 +109,17 @@ dismiss_error_box() {
   no_error_box
 }
 
+# expect_refused ACTION TEXT: the action brings up the error box and starts nothing; the
+# program's stderr holds the text.
+expect_refused() {
+  "$1"
+  timeout 30 xdotool search --sync --onlyvisible --name '^Rovalt Editor Starter$' >/dev/null ||
+    fail "no error box"
+  wait_for dismiss_error_box || fail "the error box stays"
+  [ -z "$(ls "$work/records")" ] || fail "something was started: $(ls "$work/records")"
+  grep -qF "$2" "$work/stderr" || fail "stderr: $(cat "$work/stderr")"
+}
+
 # answer_dialog TITLE TEXT ACTION: runs the action, which opens the dialog, types the text into
 # its name box and confirms it. The first Return may only close the name box's completion list.
 # The Return that accepts closes the dialog, so the key's release may find its window gone: that

@@ -87,13 +87,7 @@ expect_exit_zero
 
 # No Wine at all: the error box names the prefix and says how to get a Wine; nothing starts.
 start "$work" "$work/bin-without-wine" "$game"
-start_rovalt
-timeout 30 xdotool search --sync --onlyvisible --name '^Rovalt Editor Starter$' >/dev/null ||
-  fail "no error box"
-wait_for dismiss_error_box || fail "the error box stays"
-[ -z "$(ls "$work/records")" ] || fail "something was started: $(ls "$work/records")"
-grep -qFx "shell open: Cannot open \"$game/Rovalt.exe\": Wine is needed to start it in the Wine prefix \"$own_prefix\", and none was found. Install Debian's \"wine\" package (sudo apt install wine) or name one in the WINE variable, as in WINE=/path/to/wine" "$work/stderr" ||
-  fail "stderr: $(cat "$work/stderr")"
+expect_refused start_rovalt "shell open: Cannot open \"$game/Rovalt.exe\": Wine is needed to start it in the Wine prefix \"$own_prefix\", and none was found. Install Debian's \"wine\" package (sudo apt install wine) or name one in the WINE variable, as in WINE=/path/to/wine"
 exit_button
 expect_exit_zero
 echo "PASS"

@@ -80,13 +80,6 @@ std::string ValueIn(std::string_view text, std::string_view section, std::string
     return {};
 }
 
-// The path with symlinks resolved; empty when it does not exist.
-std::string Resolved(const std::string& path) {
-    std::error_code failure;
-    const fs::path resolved = fs::canonical(path, failure);
-    return failure ? std::string() : resolved.string();
-}
-
 // "RUNNERS/NAME/bin/wine" when it is an executable file. A name that would lead out of the
 // runners folder names none.
 std::string Runner(const std::string& runners, const std::string& name) {
@@ -120,7 +113,7 @@ std::string LutrisRunner(const std::string& configuration, const std::string& pr
                          const std::string& data) {
     const std::string text = Configuration(configuration);
     const std::string gamePrefix = ValueIn(text, "game", "prefix");
-    if (!gamePrefix.starts_with(PathDelim) || Resolved(gamePrefix) != prefix) return {};
+    if (!gamePrefix.starts_with(PathDelim) || ResolvedPath(gamePrefix) != prefix) return {};
     return Runner(data + "/lutris/runners/wine", ValueIn(text, "wine", "version"));
 }
 
@@ -152,8 +145,8 @@ bool IsPrefix(const fs::path& folder) {
 }  // namespace
 
 std::string WinePrefixOf(const std::string& program) {
-    const std::string resolved = Resolved(program);
-    if (resolved.empty()) return {};
+    if (!FileExists(program)) return {};
+    const std::string resolved = ResolvedPath(program);
     for (fs::path folder = fs::path(resolved).parent_path();; folder = folder.parent_path()) {
         if (IsPrefix(folder)) return folder.string();
         if (folder == folder.parent_path()) return {};

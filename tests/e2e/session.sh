@@ -131,10 +131,12 @@ answer_dialog() {
     fail "no dialog \"$title\""
   xdotool key --window "$dialog" ctrl+a
   xdotool type --window "$dialog" --delay 20 "$text"
+  # A Return sent while an accepted dialog is still closing would reach the main window and
+  # could open the dialog again: a busy machine gets ten seconds before the next Return.
   dialog_gone() { ! xdotool search --onlyvisible --name "^$title\$" >/dev/null; }
-  for _ in $(seq 20); do
+  for _ in $(seq 6); do
     xdotool key --window "$dialog" Return 2>/dev/null || true
-    for _ in $(seq 30); do dialog_gone && return; sleep 0.1; done
+    for _ in $(seq 100); do dialog_gone && return; sleep 0.1; done
   done
   fail "the dialog \"$title\" stays"
 }

@@ -2,7 +2,8 @@
 //
 // Every read delivers, comes up short and raises exactly where a plain stream would that
 // inflates only what each read asks for, into the caller's buffer, with an input buffer of
-// 65536 bytes filled from the source in blocks counted from the source's start: it refills when
+// 65536 bytes filled from the source in blocks counted from where the stream began reading it
+// (the source's position when the stream was made, its start after a restart): it refills when
 // zlib has used up its block, at the start of a read or when zlib asks for input with room left.
 // So a read
 // - delivers all it asks for, unless the source has no more bytes, the compressed stream has
@@ -10,20 +11,25 @@
 //   when zlib has used up the source's last byte delivers nothing, though zlib may hold more;
 // - raises EZDecompressionError with zlib's text when zlib fails before the read's last byte,
 //   or past it, in what zlib does with the input it holds before it needs room to write.
-// The stream test holds this, read for read, against such a plain stream.
+// The test TZDecompressionStream.ReadsAsThePlainStreamAroundInputBlockBoundaries in
+// tests/png/DecompressionStreamTest.cpp holds this, read for read, against such a plain stream
+// (its ReferenceInflater), for streams that end, are cut, damaged or broken within 8 bytes of an
+// input block boundary; ReadsDeliverAndRaiseAsIfEachInflatedOnlyWhatItDelivers there does for
+// streams damaged anywhere, read in pieces of mixed sizes.
 //
 // Reads of 1024 bytes or more inflate straight into the caller's buffer. Smaller ones are served
 // from a block of up to 64 KiB inflated ahead, which gives zlib input only before its first
-// byte: it stops where zlib asks for input. And the last byte of every input block is held back
-// until zlib asks for it. Within a block, then, zlib has the same input wherever a read ends, and
-// the read that ends at the block's end goes on past it as the plain one would. A failure met
-// inflating ahead raises in the read that needs a byte beyond it; whether the read that ends
-// right at it raises is answered by inflating up to there again from zlib's state kept when the
-// block began.
+// byte: it stops where zlib asks for input. And the last byte of every input block, a block of
+// one byte too, is held back until zlib asks for it. Within a block, then, zlib has the same
+// input wherever a read ends, and the read that ends at the block's end goes on past it as the
+// plain one would. A failure met inflating ahead raises in the read that needs a byte beyond it;
+// whether the read that ends right at it raises is answered by inflating up to there again from
+// zlib's state kept when the block began, over the input read again from the source.
 //
 // zlib's own data check is turned off: the check of the output is made here, faster, and
-// compared with the stream's trailer when zlib reports the end. zlib still reads the trailer
-// as before, so a wrong check fails in the same inflate call, and with the same text.
+// compared with the stream's trailer when zlib reports the end. zlib reports the end only once
+// it has read the whole trailer itself, so a wrong check fails in the inflate call that takes
+// the trailer's last byte, where zlib's own check would, with the same text ("data error").
 //
 // Memory: the input buffer (64 KiB, only for a source that is not a memory stream); from the
 // first small read on, the block inflated ahead (64 KiB) and the kept copy of zlib's state
@@ -110,7 +116,7 @@ bool TZDecompressionStream::Refill(size_t most) {
         zstream_.next_in = buffer_.get();
     }
     sourcePosition_ += static_cast<int64_t>(got);
-    held_ = got > 1;
+    held_ = got != 0;  // a block of one byte too: zlib must not take it before it asks for it
     zstream_.avail_in = static_cast<uInt>(got - (held_ ? 1 : 0));
     return got != 0;
 }
@@ -210,8 +216,12 @@ bool TZDecompressionStream::ReadEndingAtFailureRaises() {
         TZDecompressionStream replay(source_);
         inflateEnd(&replay.zstream_);
         Check(inflateCopy(&replay.zstream_, &kept.zstream));
-        replay.Refill(kept.inputLeft);  // the rest of the block zlib was in
+        // The copy's input lies in this stream's buffer; the replay reads its own, the rest of
+        // the block zlib was in, preceded by the four bytes kept.
+        replay.zstream_.next_in = nullptr;
+        replay.zstream_.avail_in = 0;
         replay.beforeBlock_ = kept.before;
+        replay.Refill(kept.inputLeft);
         replay.held_ = kept.held;
         replay.check_ = kept.check;
         replay.zstream_.avail_in = static_cast<uInt>(kept.inputLeft - (kept.held ? 1 : 0));

@@ -38,8 +38,9 @@ protected:
 };
 
 // Inflates a zlib stream read from the source, exactly as a plain stream that inflates only
-// what each read delivers, taking its input in 65536-byte blocks counted from the source's
-// start. PNGZLIB.cpp tells how small reads are served from output inflated ahead.
+// what each read delivers, taking its input in 65536-byte blocks counted from where it began
+// reading the source: the source's position when the stream was made, its start after a
+// restart. PNGZLIB.cpp tells how small reads are served from output inflated ahead.
 class TZDecompressionStream : public TCustomZStream {
 public:
     explicit TZDecompressionStream(platform::Stream& source);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "png/PNGZLIB.h"
 #include "tests/png/TestSupport.h"
@@ -99,15 +100,14 @@ public:
         inflateInit(&zstream_);
     }
     ~ReferenceInflater() { inflateEnd(&zstream_); }
-    ReferenceInflater(const ReferenceInflater&) = delete;
-    ReferenceInflater& operator=(const ReferenceInflater&) = delete;
-
-    ReadOutcome Read(size_t count) {
-        Bytes out(count);
-        const char* failure = nullptr;
-        out.resize(Read(out.data(), count, failure));
-        return {failure ? Bytes{} : out, failure ? failure : ""};
+    // The copy goes on from where other stands, over the same compressed bytes.
+    ReferenceInflater(const ReferenceInflater& other)
+        : compressed_(other.compressed_), consumed_(other.consumed_) {
+        inflateCopy(&zstream_, const_cast<z_stream*>(&other.zstream_));
     }
+    ReferenceInflater& operator=(const ReferenceInflater&) = delete;
+    ReferenceInflater(ReferenceInflater&&) = delete;
+    ReferenceInflater& operator=(ReferenceInflater&&) = delete;
 
     // The bytes delivered, or 0 with zlib's text in failure.
     size_t Read(uint8_t* out, size_t count, const char*& failure) {
@@ -133,6 +133,9 @@ public:
         return done;
     }
 
+    // The input bytes zlib has taken so far.
+    size_t InputUsed() const { return consumed_ - zstream_.avail_in; }
+
 private:
     const Bytes& compressed_;
     size_t consumed_ = 0;
@@ -150,8 +153,8 @@ ReadOutcome Outcome(Read read) {
 
 // Compressed data of every kind of fault: intact, cut short, with bytes changed anywhere (zlib
 // then fails at all sorts of places, or runs to the end), with data after its end. Mostly short,
-// some beyond the 64 KiB blocks inflated ahead; a long one is damaged near its end only, beyond
-// the first 1 MiB step of the state kept for answering where a failure raises.
+// some beyond the 64 KiB blocks inflated ahead; a long one, beyond 1 MiB of output, is damaged
+// near its end only.
 Bytes DamagedStream(std::mt19937& random, bool longDamagedNearTheEnd = false) {
     Bytes raw(longDamagedNearTheEnd ? 1100000 + random() % 100000
               : random() % 6 == 0   ? 70000 + random() % 140000
@@ -173,31 +176,62 @@ Bytes DamagedStream(std::mt19937& random, bool longDamagedNearTheEnd = false) {
     return compressed;
 }
 
-// Reads the stream and the reference alike, each read the size next() gives, until one raises,
-// comes up short or next() gives 0; fails at the first read whose outcomes differ.
+// The reference after a first read, and the bytes that read delivered.
+struct Lead {
+    ReferenceInflater reference;
+    Bytes output;
+};
+
+// Reads the stream and the reference alike, each read the size next(reference) gives, until one
+// raises, comes up short or next() gives 0; fails at the first read whose outcomes differ. Gives
+// in inputUsed the input the reference took up to there. With a lead, the stream first reads as
+// much as the lead's reference has in one read, and the reads go on from there.
 template <class NextCount>
-::testing::AssertionResult ReadsAlike(const Bytes& compressed, bool fromMemory, NextCount next) {
+::testing::AssertionResult ReadsAlike(const Bytes& compressed, bool fromMemory, NextCount next,
+                                      size_t* inputUsed = nullptr, const Lead* lead = nullptr) {
     platform::MemoryStream memory;
     Fill(memory, compressed);
     VectorStream other(compressed);
     TZDecompressionStream stream(fromMemory ? static_cast<platform::Stream&>(memory) : other);
-    ReferenceInflater reference(compressed);
+    ReferenceInflater reference = lead != nullptr ? lead->reference : ReferenceInflater(compressed);
+    // Kept from call to call: a fresh MiB for every long read would cost more than the reading.
+    static Bytes expected, actual;
+    if (lead != nullptr) {
+        const size_t count = lead->output.size();
+        if (actual.size() < count) actual.resize(count);
+        if (stream.Read(actual.data(), count) != count ||
+            !std::equal(lead->output.begin(), lead->output.end(), actual.begin()))
+            return ::testing::AssertionFailure() << "the first read differs";
+    }
     for (int read = 0;; ++read) {
-        const size_t count = next();
+        const size_t count = next(std::as_const(reference));
+        if (inputUsed != nullptr) *inputUsed = reference.InputUsed();
         if (count == 0) return ::testing::AssertionSuccess();
         const int64_t at = stream.Position();
-        const ReadOutcome expected = reference.Read(count);
-        const ReadOutcome actual = Outcome([&] {
-            Bytes out(count);
-            out.resize(stream.Read(out.data(), count));
-            return out;
-        });
-        if (!(actual == expected))
+        if (expected.size() < count) {
+            expected.resize(count);
+            actual.resize(count);
+        }
+        const char* failure = nullptr;
+        const size_t expectedBytes = reference.Read(expected.data(), count, failure);
+        const std::string expectedFailure = failure != nullptr ? failure : "";
+        if (inputUsed != nullptr) *inputUsed = reference.InputUsed();
+        size_t actualBytes = 0;
+        std::string actualFailure;
+        try {
+            actualBytes = stream.Read(actual.data(), count);
+        } catch (const EZDecompressionError& e) {
+            actualFailure = e.Message();
+        }
+        if (actualFailure != expectedFailure ||
+            (expectedFailure.empty() &&
+             (actualBytes != expectedBytes ||
+              !std::equal(actual.begin(), actual.begin() + long(actualBytes), expected.begin()))))
             return ::testing::AssertionFailure()
-                   << "read " << read << " of " << count << " at " << at << ": " << actual
-                   << ", expected " << expected;
-        if (!expected.failure.empty() || expected.bytes.size() < count)
-            return ::testing::AssertionSuccess();
+                   << "read " << read << " of " << count << " at " << at << ": " << actualBytes
+                   << " bytes, failure \"" << actualFailure << "\", expected " << expectedBytes
+                   << " bytes, failure \"" << expectedFailure << '"';
+        if (!expectedFailure.empty() || expectedBytes < count) return ::testing::AssertionSuccess();
     }
 }
 
@@ -209,7 +243,7 @@ TEST(TZDecompressionStream, ReadsDeliverAndRaiseAsIfEachInflatedOnlyWhatItDelive
         const Bytes compressed = DamagedStream(random, trial % 75 == 0);
         EXPECT_TRUE(
             ReadsAlike(compressed, trial % 2 == 0,
-                       [&] {
+                       [&](const ReferenceInflater&) {
                            const size_t sizes[] = {1, 1 + random() % 40, 100 + random() % 5000};
                            return sizes[random() % 3];
                        }))
@@ -259,6 +293,20 @@ Bytes EndingAt(const Bytes& raw, const Bytes& blocks, size_t length) {
          {uint8_t(check >> 24), uint8_t(check >> 16), uint8_t(check >> 8), uint8_t(check)}});
 }
 
+// A zlib stream of raw's blocks, then a stored block of filler bytes, then at position a stored
+// block whose length and its complement do not match: zlib fails there.
+Bytes BrokenAt(const Bytes& blocks, size_t position) {
+    const size_t filler = position - (2 + blocks.size() + 5);
+    EXPECT_LE(filler, 65535u);
+    return Concat(
+        {{0x78, 0x9C},
+         blocks,
+         {0, uint8_t(filler), uint8_t(filler >> 8), uint8_t(~filler), uint8_t(~filler >> 8)},
+         Bytes(filler, 'f'),
+         {1, 4, 0, 4, 0},
+         Bytes(12, 'x')});
+}
+
 // What inflating the first input bytes gives.
 size_t OutputBefore(const Bytes& compressed, size_t input) {
     const Bytes first(compressed.begin(), compressed.begin() + long(input));
@@ -270,28 +318,35 @@ size_t OutputBefore(const Bytes& compressed, size_t input) {
     return total;
 }
 
-// Reads the stream up to near the input boundary in one read, then on in pieces of 1, 101 and
-// 1200 bytes, for 20000 bytes or until a read raises or comes up short, as the reference does.
-void ReadsAlikeInPieces(const Bytes& compressed, size_t boundary, bool fromMemory,
-                        const std::string& name) {
-    const size_t lead = OutputBefore(compressed, boundary - 4000);
-    for (const size_t piece : {1, 101, 1200}) {
-        size_t read = 0;
-        EXPECT_TRUE(
-            ReadsAlike(compressed, fromMemory,
-                       [&] {
-                           const size_t count = read == 0 ? lead : read < lead + 20000 ? piece : 0;
-                           read += count;
-                           return count;
-                       }))
-            << name << ", pieces of " << piece;
-    }
+// Reads the stream up to 1000 input bytes before the boundary in one read, then on in pieces of
+// 1, 101 and 1200 bytes as the reference does, from memory and from another source, until the
+// reference has taken 16 input bytes past the boundary or a read raises or comes up short. The
+// pieces reach the boundary: they end past it, or within 16 bytes before it, where the data
+// ends or zlib fails.
+void ReadsAlikeInPieces(const Bytes& compressed, size_t boundary, const std::string& name) {
+    Lead lead{ReferenceInflater(compressed), Bytes(OutputBefore(compressed, boundary - 1000))};
+    const char* failure = nullptr;
+    ASSERT_EQ(lead.reference.Read(lead.output.data(), lead.output.size(), failure),
+              lead.output.size());
+    ASSERT_LT(lead.reference.InputUsed(), boundary);
+    for (const bool fromMemory : {true, false})
+        for (const size_t piece : {1, 101, 1200}) {
+            const auto next = [&](const ReferenceInflater& reference) -> size_t {
+                return reference.InputUsed() <= boundary + 16 ? piece : 0;
+            };
+            const std::string what = name + ", pieces of " + std::to_string(piece) +
+                                     (fromMemory ? " from memory" : " from another source");
+            size_t inputUsed = 0;
+            EXPECT_TRUE(ReadsAlike(compressed, fromMemory, next, &inputUsed, &lead)) << what;
+            EXPECT_GE(inputUsed + 16, boundary) << what << ": the pieces end before the boundary";
+        }
 }
 
 // The plain stream takes its input in 64 KiB blocks from the stream's start: where a stream ends
-// or fails near a block's end decides which read comes up short or raises. Streams cut,
-// damaged or ending within 8 bytes of a block boundary, read up to near there in one read and
-// then in pieces, with the output at the boundary below and beyond 1 MiB.
+// or fails near a block's end decides which read comes up short or raises. Streams cut, damaged,
+// ending, ending with a wrong checksum, or broken (zlib fails at a block's header) within 8 bytes
+// of a block boundary, read up to near there in one read and then in pieces past it, with the
+// output at the boundary below and beyond 1 MiB.
 TEST(TZDecompressionStream, ReadsAsThePlainStreamAroundInputBlockBoundaries) {
     struct Data {
         const char* name;
@@ -313,6 +368,7 @@ TEST(TZDecompressionStream, ReadsAsThePlainStreamAroundInputBlockBoundaries) {
             const Bytes ending = EndingAt(raw, blocks, above + size_t(offset));
             Bytes wrongCheck = ending;
             wrongCheck.back() ^= 1;
+            const Bytes broken = BrokenAt(blocks, above + size_t(offset));
             const struct {
                 const char* kind;
                 const Bytes& bytes;
@@ -320,10 +376,11 @@ TEST(TZDecompressionStream, ReadsAsThePlainStreamAroundInputBlockBoundaries) {
             } streams[] = {{"cut", cut, inside},
                            {"damaged", damaged, inside},
                            {"ending", ending, above},
-                           {"ending with a wrong checksum", wrongCheck, above}};
+                           {"ending with a wrong checksum", wrongCheck, above},
+                           {"with a broken block", broken, above}};
             for (const auto& stream : streams)
                 ReadsAlikeInPieces(
-                    stream.bytes, stream.boundary, offset % 2 == 0,
+                    stream.bytes, stream.boundary,
                     std::string(data.name) + ", " + stream.kind + " at " + std::to_string(offset));
         }
     }

@@ -117,9 +117,12 @@ FileStream::~FileStream() { ::close(file_); }
 
 bool FileStream::FillBlock() {
     if (!block_) block_ = std::make_unique<uint8_t[]>(kBlockSize);
+    // A read that fails leaves no block: the old one's bytes may be overwritten in part.
+    blockLength_ = 0;
+    const size_t got = ReadAt(file_, block_.get(), kBlockSize, position_);
     blockStart_ = position_;
-    blockLength_ = ReadAt(file_, block_.get(), kBlockSize, position_);
-    return blockLength_ != 0;
+    blockLength_ = got;
+    return got != 0;
 }
 
 size_t FileStream::Read(void* buffer, size_t count) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -146,6 +147,28 @@ TEST(FileStream, AFailingReadRaisesEReadError) {
         }
     }
     ::close(writer);
+}
+
+// A read that fails leaves no block behind: a later read where the failed one would have put its
+// block reads the file again instead of serving the old block's bytes as those of that offset.
+// The system refuses a read whose end would lie beyond the largest file offset, as the block's
+// read does that starts less than a block before it.
+TEST(FileStream, AReadAfterAFailedOneDeliversNoBytesOfAnotherOffset) {
+    const std::string content(1000, 'a');
+    GameFolder folder;
+    folder.AddFile("data", content);
+    FileStream stream(folder.Path("data"));
+    char buffer[16];
+    ASSERT_EQ(stream.Read(buffer, 4), 4u);  // the file's block, 1000 bytes from offset 0
+    const int64_t beyond = INT64_MAX - int64_t(FileStream::kBlockSize) + 1000;
+    for (const int64_t offset : {beyond, beyond, beyond + 10}) {
+        SCOPED_TRACE(offset);
+        stream.SetPosition(offset);
+        EXPECT_THROW(stream.Read(buffer, 4), EReadError);
+    }
+    stream.SetPosition(996);
+    EXPECT_EQ(stream.Read(buffer, 16), 4u);
+    EXPECT_EQ(std::string(buffer, 4), content.substr(996));
 }
 
 TEST(MemoryStream, WritingPastTheEndZeroesTheGap) {

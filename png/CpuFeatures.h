@@ -1,9 +1,19 @@
 #pragma once
 
-// Which instruction sets the reader may use beyond the build's own. SSE2 is part of x86-64
-// itself, so code for it is chosen when compiling (__SSE2__) and runs without a check. SSSE3,
-// SSE4.1 and PCLMUL came later: code for them is compiled where PNG_X86_FEATURES is defined, each
-// function with its own target attribute, and runs only after the processor said it has them.
+// Which instruction sets the reader may use beyond plain C++. This header alone decides it: the
+// filters, the conversion, the CRC and the data check test only the macros below.
+//
+// PNG_SSE2: SSE2 is part of x86-64 itself, so every x86-64 processor has it; code for it is
+// chosen when compiling (the compiler's __SSE2__) and runs without a run-time check.
+//
+// PNG_X86_FEATURES: SSSE3, SSE4.1 and PCLMUL came later. Code for them is compiled where this is
+// defined, each function with its own target attribute, and runs only after the processor said
+// it has them (HasSsse3, HasClmul).
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define PNG_SSE2 1
+#endif
+
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
 #define PNG_X86_FEATURES 1

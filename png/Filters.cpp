@@ -5,10 +5,7 @@
 #include <type_traits>
 #include <utility>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "png/CpuFeatures.h"
 #include "png/Errors.h"
 
 namespace png {
@@ -63,7 +60,7 @@ void PaethAny(uint8_t* row, size_t n, const uint8_t* prior, size_t d, size_t fro
     }
 }
 
-#if defined(__SSE2__)
+#if defined(PNG_SSE2)
 // Whole pixels of 3, 4, 6 or 8 bytes at a time, as 16-bit lanes: the filters' dependency runs
 // from pixel to pixel, so one pixel per step in parallel lanes beats one byte per step.
 // Pixels are put together in a register: a load that spans several smaller stores would
@@ -222,7 +219,7 @@ size_t PaethPixels(uint8_t* row, size_t n, const uint8_t* prior) {
 
 template <size_t D, bool Vector>
 void Reconstruct(uint8_t filterType, uint8_t* row, size_t n, const uint8_t* prior) {
-#if defined(__SSE2__)
+#if defined(PNG_SSE2)
     if constexpr (Vector && D >= 3) {
         size_t done = n;
         switch (filterType) {

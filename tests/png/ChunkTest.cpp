@@ -140,16 +140,17 @@ TEST(TChunkClasses, StartsWithoutEntriesAndAppends) {
 }
 
 // A class the registry does not know, derived from a registered one.
-class TDerivedIEND : public TChunkIEND {
+class UnregisteredIEND : public TChunkIEND {
 public:
-    explicit TDerivedIEND(TChunkList& owner) : TChunkIEND(owner, TChunkClass::Of<TDerivedIEND>()) {}
+    explicit UnregisteredIEND(TChunkList& owner)
+        : TChunkIEND(owner, TChunkClass::Of<UnregisteredIEND>()) {}
 };
 
 TEST(TChunk, TakesTheRegisteredNameOfItsOwnClassOnly) {
     TPNGImage image;
     TChunkList& list = image.Chunks();
     EXPECT_EQ(std::string(list.AddNewChunk<TChunkGAMA>().ChunkType().data(), 4), "gAMA");
-    EXPECT_EQ(list.AddNewChunk<TDerivedIEND>().ChunkType(), (ChunkName{0, 0, 0, 0}));
+    EXPECT_EQ(list.AddNewChunk<UnregisteredIEND>().ChunkType(), (ChunkName{0, 0, 0, 0}));
     EXPECT_EQ(list.AddNewChunk(TChunkClass::Of<TChunk>()).ChunkType(), (ChunkName{0, 0, 0, 0}));
 }
 
@@ -158,9 +159,9 @@ TEST(TChunk, TakesTheRegisteredNameOfItsOwnClassOnly) {
 TEST(TChunkList, IndexOfClassMatchesTheExactClassOnly) {
     TPNGImage image;  // IHDR, IDAT, IEND
     TChunkList& list = image.Chunks();
-    list.AddNewChunk<TDerivedIEND>();
+    list.AddNewChunk<UnregisteredIEND>();
     EXPECT_EQ(list.IndexOfClass(TChunkClass::Of<TChunkIEND>()), 2);
-    EXPECT_EQ(list.IndexOfClass(TChunkClass::Of<TDerivedIEND>()), 3);
+    EXPECT_EQ(list.IndexOfClass(TChunkClass::Of<UnregisteredIEND>()), 3);
     EXPECT_EQ(list.IndexOfClass(TChunkClass::Of<TChunkGAMA>()), -1);
     EXPECT_EQ(list.IndexOfChunk(&list.ChunkAt(1)), 1);
     EXPECT_EQ(list.IndexOfChunk(nullptr), -1);

@@ -14,7 +14,7 @@ namespace preview {
 struct Area {
     int Left, Top, Width, Height;
 };
-inline constexpr Area kPreviewArea{8, 40, 320, 200};
+inline constexpr Area kPreviewArea{.Left = 8, .Top = 40, .Width = 320, .Height = 200};
 
 // The main window's controls that a preview refresh reads and writes.
 struct PreviewControls {

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
-#include <system_error>
 
 #include "platform/core/Environment.h"
 #include "platform/core/Files.h"
@@ -47,9 +46,9 @@ std::string Failure(const std::string& file) { return file + ": " + std::strerro
 // crash or a full disk leaves the previous location; the reason when that fails.
 std::string Store(const std::string& file, const std::string& folder) {
     if (file.empty()) return "neither XDG_CONFIG_HOME nor HOME is set";
-    std::error_code failure;
-    std::filesystem::create_directories(std::filesystem::path(file).parent_path(), failure);
-    if (failure) return file + ": " + failure.message();
+    const std::string folderFailure =
+        platform::CreateFolders(std::filesystem::path(file).parent_path().string());
+    if (!folderFailure.empty()) return file + ": " + folderFailure;
     std::string fresh = file + ".XXXXXX";
     const int descriptor = mkostemp(fresh.data(), O_CLOEXEC);
     if (descriptor < 0) return Failure(fresh);

@@ -137,15 +137,15 @@ std::string ExcludeTrailingPathDelimiter(const std::string& path) {
     return path;
 }
 
+std::string CreateFolders(const std::string& path) {
+    std::error_code failure;
+    std::filesystem::create_directories(path, failure);
+    return failure ? failure.message() : std::string();
+}
+
 bool ForceDirectories(const std::string& path) {
     if (path.empty()) throw EInOutError("Verzeichnis kann nicht erstellt werden");
-    if (!NamesAFile(path)) return false;
-    const std::string native = ExcludeTrailingPathDelimiter(NativePath(path));
-    if (DirectoryExists(native)) return true;
-    const size_t slash = native.rfind(PathDelim);
-    if (slash != std::string::npos && slash > 0 && !ForceDirectories(native.substr(0, slash)))
-        return false;
-    return mkdir(native.c_str(), 0777) == 0 || (errno == EEXIST && DirectoryExists(native));
+    return NamesAFile(path) && CreateFolders(NativePath(path)).empty();
 }
 
 }  // namespace platform

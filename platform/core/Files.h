@@ -55,6 +55,12 @@ std::string ExtractFileDir(const std::string& path);
 // Drops one trailing delimiter, except from the root folder.
 std::string ExcludeTrailingPathDelimiter(const std::string& path);
 
+// Creates the folder and any missing parents by exactly the name given, as std::filesystem's
+// create_directories does, each with the permissions the umask leaves of 0777. Empty when the
+// folder is there afterwards; otherwise why not, in the system's words ("Not a directory"). The
+// one way the program makes folders: its own under the XDG base folders, and ForceDirectories.
+std::string CreateFolders(const std::string& path);
+
 // Creates the folder and any missing parents, reusing the folders that NativePath finds. An empty
 // name raises EInOutError; a folder that cannot be created otherwise returns false.
 bool ForceDirectories(const std::string& path);

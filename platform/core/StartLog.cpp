@@ -11,8 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <string_view>
+
+#include "platform/core/Files.h"
 
 namespace platform {
 
@@ -73,15 +74,14 @@ StartLog::StartLog(const std::string& folder, const ShellPlan& plan, const std::
         failure_ = "no folder for it (neither XDG_STATE_HOME nor HOME is an absolute path)";
         return;
     }
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (!error) {
+    const std::string folderFailure = CreateFolders(folder);
+    if (folderFailure.empty()) {
         Rotate(path_);
         descriptor_ = open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
     }
     if (descriptor_ < 0 || !WriteAll(descriptor_, StartHeader(plan, directory))) {
-        failure_ = "cannot write \"" + path_ +
-                   "\": " + (error ? error.message() : std::string(std::strerror(errno)));
+        failure_ = "cannot write \"" + path_ + "\": " +
+                   (folderFailure.empty() ? std::string(std::strerror(errno)) : folderFailure);
         if (descriptor_ >= 0) close(descriptor_);
         descriptor_ = -1;
         return;

@@ -156,6 +156,19 @@ TEST_F(FilesTest, ForceDirectoriesCreatesParentsAndRefusesAnEmptyName) {
     EXPECT_THROW(ForceDirectories(""), EInOutError);
 }
 
+TEST_F(FilesTest, ForceDirectoriesReusesTheFoldersOfAnotherLetterCase) {
+    EXPECT_TRUE(ForceDirectories(Path("TRACKS\\author\\new")));
+    EXPECT_TRUE(fs::is_directory(root_ / "tracks" / "Author" / "new"));
+    EXPECT_FALSE(fs::exists(root_ / "TRACKS"));
+}
+
+TEST_F(FilesTest, CreateFoldersTakesTheNameAsGivenAndSaysWhyItFailed) {
+    EXPECT_EQ(CreateFolders(Path("TRACKS/new")), "");
+    EXPECT_TRUE(fs::is_directory(root_ / "TRACKS" / "new"));
+    EXPECT_EQ(CreateFolders(Path("TRACKS/new")), "");
+    EXPECT_EQ(CreateFolders(Path("tracks/Author/loop.trk/sub")), "Not a directory");
+}
+
 TEST_F(FilesTest, ReadFileHeadReadsAtMostTheLimitOfARegularFileWithoutWaiting) {
     ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);  // no writer: a blocking open would hang
     const struct {

@@ -7,29 +7,23 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "png/ByteOrder.h"
+
 extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxSize);
 
 namespace {
 
 constexpr size_t kSignatureBytes = 8;
 
-uint32_t ReadU32BE(const uint8_t* p) {
-    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
-}
-
-void WriteU32BE(uint8_t* p, uint32_t value) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(value >> (24 - 8 * i));
-}
-
 // Rewrites the CRC of every complete chunk; stops at the first chunk the input cuts short.
 void FixChunkCRCs(uint8_t* data, size_t size) {
     size_t at = kSignatureBytes;
     while (at + 12 <= size) {
-        const size_t length = ReadU32BE(data + at);
+        const size_t length = png::ReadU32BE(data + at);
         if (length > size - at - 12) return;
         // The CRC covers the type and the data, not the length.
         const uLong crc = crc32(0, data + at + 4, static_cast<uInt>(length + 4));
-        WriteU32BE(data + at + 8 + length, static_cast<uint32_t>(crc));
+        png::WriteU32BE(data + at + 8 + length, static_cast<uint32_t>(crc));
         at += 12 + length;
     }
 }

@@ -7,6 +7,7 @@
 #include "platform/core/Bitmap.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Stream.h"
+#include "png/ByteOrder.h"
 #include "png/PNGImage.h"
 
 namespace {
@@ -14,15 +15,11 @@ namespace {
 // Enough for every path through the decoder; a few hundred bytes of input cannot fill more.
 constexpr uint64_t kFuzzedArea = uint64_t{1} << 20;
 
-uint32_t ReadU32BE(const uint8_t* p) {
-    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
-}
-
 // Width times height of a header standing first, as the reader will see it; 0 without a header.
 // An image without rows makes no scanline buffers, so it runs however wide it is.
 uint64_t DeclaredArea(const uint8_t* data, size_t size) {
     if (size < 24 || std::memcmp(data + 12, "IHDR", 4) != 0) return 0;
-    return uint64_t{ReadU32BE(data + 16)} * ReadU32BE(data + 20);
+    return uint64_t{png::ReadU32BE(data + 16)} * png::ReadU32BE(data + 20);
 }
 
 }  // namespace

@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <set>
 #include <string_view>
 #include <vector>
 
 #include "platform/core/Files.h"
 #include "platform/core/FolderWalk.h"
+#include "platform/core/NativePath.h"
 #include "platform/core/Text.h"
 
 namespace {
@@ -57,20 +59,39 @@ std::vector<std::string> Prefixes(const GameSearch& where) {
     return prefixes;
 }
 
+// Where the walk starts: each prefix's drive_c and its game roots, each root as it is spelled on
+// disk, in whatever letter case the installer gave it. The walk of drive_c passes over exactly
+// these roots, so that each is walked once.
+struct Starts {
+    std::vector<std::string> Folders;
+    std::set<std::string> GameRoots;
+};
+
+Starts StartsIn(const std::vector<std::string>& prefixes) {
+    Starts starts;
+    const platform::FolderListings listings;
+    for (const std::string& prefix : prefixes) {
+        const std::string driveC = prefix + std::string(kDriveC);
+        struct stat info {};
+        if (stat(driveC.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) continue;
+        starts.Folders.push_back(driveC);
+        for (const std::string_view root : kGameRoots) {
+            const std::string path = platform::NativePath((driveC + PathDelim).append(root));
+            starts.Folders.push_back(path);
+            starts.GameRoots.insert(path);
+        }
+    }
+    return starts;
+}
+
 }  // namespace
 
 std::string NewestInstalledGame(const GameSearch& where) {
-    std::vector<std::string> starts;
-    for (const std::string& prefix : Prefixes(where)) {
-        const std::string driveC = prefix + std::string(kDriveC);
-        starts.push_back(driveC);
-        for (const std::string_view root : kGameRoots)
-            starts.push_back((driveC + PathDelim).append(root));
-    }
+    const Starts starts = StartsIn(Prefixes(where));
     std::string newest;
     std::int64_t newestWritten = 0;
     platform::WalkFolders(
-        starts, {.Deepest = kDeepest, .MostReads = kMostFolderReads},
+        starts.Folders, {.Deepest = kDeepest, .MostReads = kMostFolderReads},
         [&](const platform::WalkedFolder& folder, const platform::FolderEntry& entry) {
             if (entry.File && platform::SameTextIgnoringCase(entry.Name, "Rovalt.exe")) {
                 const std::int64_t written = WrittenTime(folder.Path + PathDelim + entry.Name);
@@ -81,8 +102,8 @@ std::string NewestInstalledGame(const GameSearch& where) {
             }
             // The game roots in drive_c are starts of their own.
             const bool inDriveC = folder.Depth == 0 && folder.Path.ends_with(kDriveC);
-            return !(inDriveC &&
-                     (IsOneOf(entry.Name, kWindowsOwn) || IsOneOf(entry.Name, kGameRoots)));
+            return !(inDriveC && (IsOneOf(entry.Name, kWindowsOwn) ||
+                                  starts.GameRoots.contains(folder.Path + PathDelim + entry.Name)));
         });
     return newest;
 }

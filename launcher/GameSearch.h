@@ -4,8 +4,9 @@
 
 // Where the game is usually installed under Wine, in the home folder: each prefix ~/.wine*,
 // each Lutris game ~/Games/*, each Bottles bottle (native and Flatpak). In a prefix the game lies
-// under drive_c, in "Games", "Program Files", "Program Files (x86)" or drive_c itself, at most
-// three folders deep; "windows" and "users" hold no games and are never read.
+// under drive_c, in "Games", "Program Files", "Program Files (x86)" (in any letter case, as
+// Windows installers spell them) or drive_c itself, at most three folders deep; "windows" and
+// "users" hold no games and are never read.
 struct GameSearch {
     std::string Home;      // the home folder
     std::string DataHome;  // XDG_DATA_HOME, where native Bottles keeps its bottles

@@ -40,12 +40,18 @@ TEST_F(GameSearchTest, TheUsualPlaces) {
         {".wine/drive_c/Rovalt/Rovalt.exe", true},
         {".wine/drive_c/Games/Rovalt.exe", true},
         {".wine/drive_c/Games/a/b/c/Rovalt.exe", true},
+        // The game roots in other letter case, as a Windows installer may make them.
+        {".wine/drive_c/games/Rovalt/Rovalt.exe", true},
+        {".wine/drive_c/GAMES/a/b/c/Rovalt.exe", true},
+        {".wine/drive_c/program files/Tarnek/Rovalt/Rovalt.exe", true},
+        {".wine/drive_c/PROGRAM FILES (X86)/Rovalt/Rovalt.exe", true},
         {"Games/rovalt/drive_c/Games/Rovalt/Rovalt.exe", true},  // Lutris
         {".local/share/bottles/bottles/Rovalt/drive_c/Program Files/Rovalt/Rovalt.exe", true},
         {".var/app/com.usebottles.bottles/data/bottles/bottles/Rovalt/drive_c/Games/R/Rovalt.exe",
          true},
         // Too deep, in Windows' own folders, outside drive_c or outside any prefix.
         {".wine/drive_c/Games/a/b/c/d/Rovalt.exe", false},
+        {".wine/drive_c/games/a/b/c/d/Rovalt.exe", false},
         {".wine/drive_c/a/b/c/d/Rovalt.exe", false},
         {".wine/drive_c/windows/Rovalt.exe", false},
         {".wine/drive_c/users/ann/Desktop/Rovalt/Rovalt.exe", false},
@@ -86,6 +92,26 @@ TEST_F(GameSearchTest, TheWorkIsBounded) {
     const std::string shallow = Install(".wine/drive_c/Games/Rovalt.exe");
     Install(".wine/drive_c/Games/7/Rovalt/Rovalt.exe", 0);  // newer, but out of reach
     EXPECT_EQ(Found(), shallow);
+}
+
+// A game root in other letter case is read once, as its own start: walked from drive_c too, its
+// folders would take twice their share of the reads, and the game in "Program Files", queued
+// behind them, would be out of reach.
+TEST_F(GameSearchTest, EachGameRootIsWalkedOnce) {
+    const int many = kMostFolderReads / 2 + 10;
+    for (int folder = 0; folder < many; ++folder)
+        home.AddFolder(".wine/drive_c/games/" + std::to_string(folder));
+    const std::string game = Install(".wine/drive_c/Program Files/Tarnek/Rovalt/Rovalt.exe");
+    EXPECT_EQ(Found(), game);
+}
+
+// Both spellings of a root are searched: the exact one as a start, the other from drive_c.
+TEST_F(GameSearchTest, TwoSpellingsOfAGameRoot) {
+    Install(".wine/drive_c/Games/Rovalt/Rovalt.exe", 5);
+    const std::string newest = Install(".wine/drive_c/games/Rovalt/Rovalt.exe", 2);
+    EXPECT_EQ(Found(), newest);
+    Install(".wine/drive_c/Games/Rovalt/Rovalt.exe", 1);
+    EXPECT_EQ(Found(), home.Path(".wine/drive_c/Games/Rovalt"));
 }
 
 TEST_F(GameSearchTest, NoHomeFolder) {

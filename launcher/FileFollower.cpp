@@ -74,16 +74,12 @@ void FileFollower::ApplicationStateChanged(Qt::ApplicationState state) {
 }
 
 void FileFollower::CameBack() {
-    if (QApplication::activeModalWidget() != nullptr) return;
-    const platform::FolderListings listings;
-    Watch();
-    const Seen now = LookAtFiles();
-    const bool pattern = now.Pattern != seen_.Pattern;
-    seen_ = now;
-    checks_.ListTracks();
-    checks_.LocationCheck();
-    checks_.NameCheck();
-    if (pattern) RefreshOrRetry();
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        cameBack_ = true;
+        WaitUntilClosed(*modal);
+        return;
+    }
+    Look({.CameBack = true});
 }
 
 FileFollower::Waiting FileFollower::WaitingFor() const {
@@ -119,14 +115,16 @@ void FileFollower::Due() {
         WaitUntilClosed(*modal);
         return;
     }
-    switch (std::exchange(next_, Next::Nothing)) {
-        case Next::Look: Look(); break;
-        case Next::Retry: Retry(); break;
-        case Next::Nothing: break;
-    }
+    const bool cameBack = std::exchange(cameBack_, false);
+    const Next next = std::exchange(next_, Next::Nothing);
+    // A change and a coming back that waited together are looked at in one look; a retry is
+    // still due unless that look refreshed the preview itself.
+    const bool refreshed = (cameBack || next == Next::Look) &&
+                           Look({.Changed = next == Next::Look, .CameBack = cameBack});
+    if (next == Next::Retry && !refreshed) Retry();
 }
 
-void FileFollower::Look() {
+bool FileFollower::Look(Because because) {
     const platform::FolderListings listings;
     Watch();
     const Seen now = LookAtFiles();
@@ -135,9 +133,12 @@ void FileFollower::Look() {
     const bool pattern = now.Pattern != seen_.Pattern;
     seen_ = now;
     checks_.ListTracks();
-    if (game) checks_.LocationCheck();
-    if (track) checks_.NameCheck();
-    if (game || track || pattern) RefreshOrRetry();
+    if (game || because.CameBack) checks_.LocationCheck();
+    if (track || because.CameBack) checks_.NameCheck();
+    // Coming back alone refreshes only a changed pattern: nothing is decoded when nothing changed.
+    const bool refresh = pattern || (because.Changed && (game || track));
+    if (refresh) RefreshOrRetry();
+    return refresh;
 }
 
 void FileFollower::RefreshOrRetry() {
@@ -176,8 +177,15 @@ bool FileFollower::eventFilter(QObject* watched, QEvent* event) {
 void FileFollower::ModalWindowClosed() {
     StopWaiting();
     // The window's own event loop ends after this: what waited runs from the loop that goes on,
-    // or waits again for the next modal window.
-    timer_.start(0);
+    // or waits again for the next modal window. A quiet time or a retry that is not over keeps
+    // its time; coming back does not wait for it.
+    if (!timer_.isActive()) {
+        timer_.start(0);
+    } else if (cameBack_) {
+        QTimer::singleShot(0, this, [this] {
+            if (std::exchange(cameBack_, false)) CameBack();
+        });
+    }
 }
 
 void FileFollower::StopWaiting() {

@@ -32,12 +32,12 @@ struct FollowTimes {
 // run: the name check when the track file appears or goes, the location check when "Rovalt.exe"
 // appears or goes, and after either, or when the pattern appears, changes or goes, the preview
 // refresh. After every change in the watched folders, the window lists the game's tracks again.
-// Nothing runs while a modal window is open. A pattern that still fails to load after the retry
-// is shown in the error box once, not once per change. When the user comes back from another
-// program, the tracks are listed and the location check and the name check run again, and the
-// refresh if the pattern changed: a renamed game folder, a network folder that file watching
-// cannot see or a missed change are caught then. Where a folder cannot be watched, the window
-// follows nothing until it follows other files, and says so on stderr the first time.
+// Nothing runs while a modal window is open: what waits runs when it closes. A pattern that still
+// fails to load after the retry is shown in the error box once, not once per change. When the user
+// comes back from another program, the tracks are listed and the location check and the name check
+// run again, and the refresh if the pattern changed: a renamed game folder, a network folder that
+// file watching cannot see or a missed change are caught then. Where a folder cannot be watched,
+// the window follows nothing until it follows other files, and says so on stderr the first time.
 class FileFollower : public QObject {
     Q_OBJECT
 
@@ -62,7 +62,8 @@ public:
     // the files it names anew; a change still waiting on a file it keeps is kept.
     void Follow(const TrackFiles& files);
 
-    // The user came back to the program.
+    // The user came back to the program; while a modal window is open, the checks run once it
+    // closes.
     void CameBack();
 
     Waiting WaitingFor() const;
@@ -80,9 +81,16 @@ private:
 
     void Changed();
     void ApplicationStateChanged(Qt::ApplicationState state);
+    // Runs what waits, unless a modal window is open: then it waits until the window closes.
     void Due();
-    // Watches the files again, as they are named now, and runs the checks for what changed.
-    void Look();
+    // Why the files are looked at: a change was told of, the user came back, or both.
+    struct Because {
+        bool Changed = false;
+        bool CameBack = false;
+    };
+    // Watches the files again, as they are named now, and runs the checks for what changed, or
+    // on coming back the location check and the name check in any case. Whether it refreshed.
+    bool Look(Because because);
     void Retry();
     // The preview refresh; a pattern that fails to load is tried again after the retry time.
     void RefreshOrRetry();
@@ -106,5 +114,6 @@ private:
     QPointer<QWidget> modal_;
     bool reported_ = false;  // the error box was shown since the pattern last loaded
     bool toldStderr_ = false;
-    bool away_ = false;  // another program was active since the user was last here
+    bool away_ = false;      // another program was active since the user was last here
+    bool cameBack_ = false;  // the user came back, and the checks for it have not yet run
 };

@@ -291,6 +291,69 @@ TEST(FileFollowerTest, ComingBackRunsTheChecksAndRefreshesAChangedPattern) {
     EXPECT_EQ(comeBack(), (Log{"location check", "name check", "refresh"}));
 }
 
+// The user comes back while a modal window is open: the checks of coming back run once it
+// closes, in one look with a change told of meanwhile.
+TEST(FileFollowerTest, ComingBackWhileAModalWindowIsOpenChecksWhenItCloses) {
+    const struct {
+        const char* what;
+        std::function<void(FollowedGame&)> meanwhile;
+        Log checks;
+    } cases[] = {
+        {"nothing changed", [](FollowedGame&) {}, {"location check", "name check"}},
+        {"the pattern was saved, unseen by the watcher",
+         [](FollowedGame& followed) { followed.SavePattern("after"); },
+         {"location check", "name check", "refresh"}},
+        {"Rovalt.exe appeared, told of",
+         [](FollowedGame& followed) {
+             followed.game.AddFile("Rovalt.exe");
+             followed.watcher.Fire();
+         },
+         {"location check", "name check", "refresh"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FollowedGame followed;
+        followed.game.AddFile("tracks/tarnek/loop-pat.png", "before");
+        followed.Follow();
+        QDialog modal;
+        WhenModalShown([&](QWidget&) {
+            emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+            emit qApp->applicationStateChanged(Qt::ApplicationActive);
+            c.meanwhile(followed);
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return followed.follower.WaitingFor() == Waiting::ForModalWindow; }));
+            EXPECT_TRUE(followed.log.empty());
+            modal.reject();
+        });
+        modal.exec();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !followed.log.empty(); }));
+        for (int turn = 0; turn < 3; ++turn) QCoreApplication::processEvents();
+        EXPECT_EQ(followed.log, c.checks);
+        EXPECT_EQ(followed.listings, 1);
+        EXPECT_EQ(followed.follower.WaitingFor(), Waiting::Nothing);
+    }
+}
+
+// A retry that is not due yet when the modal window closes keeps its time.
+TEST(FileFollowerTest, ComingBackWhileAModalWindowIsOpenLeavesAWaitingRetryWaiting) {
+    FollowedGame followed({.Quiet = 0ms, .Retry = 1h});
+    followed.Follow();
+    followed.SavePattern(kDamaged);
+    followed.watcher.Fire();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return followed.follower.WaitingFor() == Waiting::ForRetry; }));
+    QDialog modal;
+    WhenModalShown([&](QWidget&) {
+        emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+        emit qApp->applicationStateChanged(Qt::ApplicationActive);
+        modal.reject();
+    });
+    modal.exec();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return followed.log.size() == 3; }));
+    EXPECT_EQ(followed.log, (Log{"refresh", "location check", "name check"}));
+    EXPECT_EQ(followed.follower.WaitingFor(), Waiting::ForRetry);
+}
+
 // A track saved in a watched folder, or anywhere while the user was away, is listed; moving the
 // watch lists nothing, since the location's own edit lists its tracks.
 TEST(FileFollowerTest, EachChangeAndEachComingBackListTheTracksAgain) {

@@ -167,3 +167,30 @@ TEST_F(FollowFilesTest, ARenamedGameFolderIsSeenWhenTheUserComesBack) {
               "Create Track, track size free, preview ----x----, sizes 640x400, no game");
     fs::rename(game.Path() + "-renamed", game.Path());
 }
+
+// The user comes back to the information window, open since before the game folder was renamed:
+// the window shows it once the information window closes.
+TEST_F(FollowFilesTest, ComingBackToTheInformationWindowShowsARenamedGameFolderWhenItCloses) {
+    game.AddFile("Rovalt.exe");
+    game.AddFile(kTrack);
+    Start().SetAboutBox([] { return std::make_unique<QDialog>(); });
+    ReplaceText(Form().Edit_Track_Name, "Tracks\\Tarnek\\Loop");
+    const std::string before =
+        "Open Track, track size locked, preview ----x----, sizes 640x400, game found";
+    ASSERT_EQ(Shown(Form()), before);
+    WhenModalShown([&](QWidget& window) {
+        fs::rename(game.Path(), game.Path() + "-renamed");
+        emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+        emit qApp->applicationStateChanged(Qt::ApplicationActive);
+        EXPECT_EQ(Form().Follower().WaitingFor(), FileFollower::Waiting::ForModalWindow);
+        EXPECT_EQ(Shown(Form()), before);
+        qobject_cast<QDialog*>(&window)->reject();
+    });
+    Click(Form().Button_Help);
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return Shown(Form()) ==
+               "Create Track, track size free, preview ----x----, sizes 640x400, no game";
+    })) << Shown(Form());
+    EXPECT_EQ(Form().Follower().WaitingFor(), FileFollower::Waiting::Nothing);
+    fs::rename(game.Path() + "-renamed", game.Path());
+}

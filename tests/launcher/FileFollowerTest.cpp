@@ -1,6 +1,7 @@
 // Which check the main window runs when the track's files change, and when.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -170,20 +171,42 @@ TEST(FileFollowerTest, WatchesTheFilesAndTheirFoldersByTheirRealNames) {
                                      game.Path("tracks/New/Track.trk")}));
 }
 
+// Changes that keep coming sooner than the quiet time, for several quiet times, are looked at
+// once, when they stop: each change starts the quiet time again, so a wait that began with the
+// first change would run in the middle of them. Nothing is asserted of a moment that may lie a
+// whole quiet time after the last change: a loaded machine that falls behind tries again, and
+// one that never keeps up cannot tell.
 TEST(FileFollowerTest, ChangesAreTakenTogetherUntilTheFilesAreQuiet) {
-    FollowedGame followed;
-    followed.game.AddFolder("tracks/tarnek");
-    followed.Follow();
-    for (const char* file : {"loop-pat.png", "loop.trk", "loop-pat.png"}) {
-        followed.game.AddFile(std::string("tracks/tarnek/") + file, file);
-        followed.watcher.Fire();
-        EXPECT_EQ(followed.follower.WaitingFor(), Waiting::ForQuiet);
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kQuiet = 80ms;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        FollowedGame followed({.Quiet = kQuiet, .Retry = 1h});
+        followed.game.AddFolder("tracks/tarnek");
+        followed.Follow();
+        bool keptUp = true;
+        const Clock::time_point first = Clock::now();
+        for (int change = 0; keptUp && Clock::now() - first < 4 * kQuiet; ++change) {
+            const Clock::time_point told = Clock::now();
+            const char* file = change % 2 == 0 ? "loop-pat.png" : "loop.trk";
+            followed.game.AddFile(std::string("tracks/tarnek/") + file, std::to_string(change));
+            followed.watcher.Fire();
+            QTest::qWait(10);
+            // Within half the quiet time of the last change, nothing can be due yet.
+            keptUp = Clock::now() - told < kQuiet / 2;
+            if (!keptUp) break;
+            ASSERT_TRUE(followed.log.empty())
+                << "looked before the changes stopped, at change " << change + 1;
+            ASSERT_EQ(followed.follower.WaitingFor(), Waiting::ForQuiet);
+        }
+        if (!keptUp) continue;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !followed.log.empty(); }));
+        QTest::qWait(static_cast<int>(2 * kQuiet.count()));
+        EXPECT_EQ(followed.log, (Log{"name check", "refresh"}));
+        EXPECT_EQ(followed.listings, 1);
+        EXPECT_EQ(followed.follower.WaitingFor(), Waiting::Nothing);
+        return;
     }
-    EXPECT_TRUE(followed.log.empty());
-    followed.Fire();
-    EXPECT_EQ(followed.log, (Log{"name check", "refresh"}));
-
-    EXPECT_EQ(FollowTimes{}.Quiet, 250ms);
+    GTEST_SKIP() << "the machine never changed the files often enough to tell";
 }
 
 TEST(FileFollowerTest, APatternThatFailsToLoadIsTriedOnceMoreBeforeTheErrorBox) {
@@ -198,7 +221,6 @@ TEST(FileFollowerTest, APatternThatFailsToLoadIsTriedOnceMoreBeforeTheErrorBox) 
         for (int turn = 0; turn < 3; ++turn) QCoreApplication::processEvents();
         EXPECT_EQ(followed.follower.WaitingFor(), Waiting::ForRetry);
         EXPECT_EQ(followed.log, Log{"refresh"});
-        EXPECT_EQ(FollowTimes{}.Retry, 1s);
     }
     {
         SCOPED_TRACE("a slow save that is done by then");

@@ -72,8 +72,8 @@ bool Exists(const std::string& path) {
     return lstat(path.c_str(), &info) == 0;
 }
 
-FolderListings::Listing ReadListing(const std::string& folder) {
-    FolderListings::Listing names;
+std::vector<std::string> ReadListing(const std::string& folder) {
+    std::vector<std::string> names;
     const std::unique_ptr<DIR, int (*)(DIR*)> entries(
         opendir(folder.empty() ? "." : folder.c_str()), closedir);
     if (!entries) return names;
@@ -92,25 +92,28 @@ bool FoldsTo(std::string_view name, std::string_view folded) {
                       [](char c, char f) { return static_cast<char>(Lower(c)) == f; });
 }
 
-thread_local std::map<std::string, FolderListings::Listing>* keptListings = nullptr;
-
-const FolderListings::Listing& ListingOf(const std::string& folder, FolderListings::Listing& read) {
-    if (keptListings == nullptr) return read = ReadListing(folder);
-    auto [kept, made] = keptListings->try_emplace(folder);
-    if (made) kept->second = ReadListing(folder);
-    return kept->second;
+// The name that folds to the folded name, the first in byte order among several; empty when
+// there is none.
+std::string FirstFoldingTo(const std::vector<std::string>& names, const std::string& folded) {
+    std::string found;
+    for (const std::string& candidate : names)
+        if ((found.empty() || candidate < found) && FoldsTo(candidate, folded)) found = candidate;
+    return found;
 }
+
+thread_local std::map<std::string, FolderListings::Listing>* keptListings = nullptr;
 
 // The entry of the folder that equals the name without regard to case, the first in byte order
 // among several; empty when there is none or the folder cannot be read.
 std::string CaseVariant(const std::string& folder, const std::string& name) {
     const std::string wanted = Folded(name);
     if (wanted.empty()) return {};
-    FolderListings::Listing read;
-    std::string found;
-    for (const std::string& candidate : ListingOf(folder, read))
-        if ((found.empty() || candidate < found) && FoldsTo(candidate, wanted)) found = candidate;
-    return found;
+    if (keptListings == nullptr) return FirstFoldingTo(ReadListing(folder), wanted);
+    auto [listing, read] = keptListings->try_emplace(folder);
+    if (read) listing->second.Names = ReadListing(folder);
+    auto [found, lookedUp] = listing->second.Found.try_emplace(wanted);
+    if (lookedUp) found->second = FirstFoldingTo(listing->second.Names, wanted);
+    return found->second;
 }
 
 bool IsLookedUp(std::string_view component) {

@@ -21,14 +21,19 @@ bool NamesAFile(std::string_view path);
 // From the first component that exists in no letter case on, the rest stays as it is.
 std::string NativePath(const std::string& path);
 
-// While one lives, NativePath reads each folder's listing at most once on this thread, so that a
-// check asking for several names in a large folder reads it once. A scope inside another uses
-// the outer one's listings. Names made meanwhile with their exact letter case are still found;
-// only case variants made meanwhile are not, so a scope spans one check, never a dialog.
+// While one lives, NativePath reads each folder's listing at most once on this thread, and looks
+// each name up in it once, so that a check asking for several names, or for one name several
+// times, in a large folder reads and searches it once. A scope inside another uses the outer
+// one's listings. Names made meanwhile with their exact letter case are still found; only case
+// variants made meanwhile are not, so a scope spans one check, never a dialog.
 class FolderListings {
 public:
-    // A folder's entry names.
-    using Listing = std::vector<std::string>;
+    // A folder's entry names, and the entry found for each name looked up in it, by the name in
+    // lower case (empty when none was found).
+    struct Listing {
+        std::vector<std::string> Names;
+        std::map<std::string, std::string> Found;
+    };
 
     FolderListings();
     ~FolderListings();

@@ -19,10 +19,13 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t kConfigurationLimit = 64 * 1024;
 
+// White space within a line, to YAML: spaces and tabs (a tab may not indent, but may separate).
+constexpr std::string_view kBlanks = " \t";
+
 std::string_view Trimmed(std::string_view text) {
-    const size_t start = std::min(text.find_first_not_of(' '), text.size());
+    const size_t start = std::min(text.find_first_not_of(kBlanks), text.size());
     text.remove_prefix(start);
-    return text.substr(0, text.find_last_not_of(' ') + 1);
+    return text.substr(0, text.find_last_not_of(kBlanks) + 1);
 }
 
 // A configuration file's text: all of a regular file of at most 64 KiB, else nothing.
@@ -41,7 +44,11 @@ std::string Scalar(std::string_view text) {
         const bool closed = text.size() >= 2 && text.back() == quote;
         return closed ? std::string(text.substr(1, text.size() - 2)) : std::string();
     }
-    return std::string(Trimmed(text.substr(0, text.find(" #"))));
+    // A comment starts with a "#" after white space, or at the start of the value.
+    size_t comment = text.find('#');
+    while (comment != text.npos && comment > 0 && kBlanks.find(text[comment - 1]) == kBlanks.npos)
+        comment = text.find('#', comment + 1);
+    return std::string(Trimmed(text.substr(0, comment)));
 }
 
 // What follows "key:" on a line without its indentation; nothing when the line has another key.

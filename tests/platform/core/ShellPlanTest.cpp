@@ -242,7 +242,8 @@ protected:
               "home/.var/app/com.usebottles.bottles/data/bottles/bottles/Rovalt",
               "home/.local/share/bottles/bottles/Odd", "home/Games/bottle-copy",
               "home/.wine-rovalt", "home/Games/odd-big", "home/Games/odd-flow",
-              "home/Games/odd-deep", "home/Games/odd-tab", "home/Games/odd-away"})
+              "home/Games/odd-deep", "home/Games/odd-tab", "home/Games/odd-away",
+              "home/Games/rovalt-tabs"})
             AddPrefix(prefix);
         AddProgram("../home/Games/fresh/drive_c/Games/Rovalt/editor.exe", "MZ");  // no system.reg
         fs::create_directory_symlink(Home() + "/.wine-rovalt/drive_c/Games/Rovalt",
@@ -285,6 +286,11 @@ private:
         AddConfiguration(
             games + "rovalt-gone.yml",
             "game:\n  prefix: $HOME/Games/rovalt-gone\nwine:\n  version: lutris-gone\n");
+        // Tabs between the values and the line ends or comments are white space, as for any
+        // YAML reader (a file edited on Windows, here also with its line ends).
+        AddConfiguration(games + "rovalt-tabs.yml",
+                         "game:\r\n  prefix:\t$HOME/Games/rovalt-tabs\t\r\nwine:\r\n  version: "
+                         "lutris-7.2\t# the runner\r\n");
         // Each odd shape names the runner "odd", which would be found if it were read.
         const std::string big = "game:\n  prefix: $HOME/Games/odd-big\nwine:\n  version: odd\n";
         AddConfiguration(games + "odd-big.yml",
@@ -333,6 +339,8 @@ TEST_F(GameWineTest, AWindowsProgramRunsInItsPrefixWithItsWine) {
         {"Lutris, configuration in the config folder", "XDG_CONFIG_HOME=$ROOT/config", kAll,
          "home/Games/rovalt-old/drive_c/Games/Rovalt", lutris + "lutris-7.2/bin/wine",
          "$HOME/Games/rovalt-old", ""},
+        {"Lutris, values followed by tabs", "", kAll, "home/Games/rovalt-tabs/drive_c/Games/Rovalt",
+         lutris + "lutris-7.2/bin/wine", "$HOME/Games/rovalt-tabs", ""},
         {"Lutris in another data folder", "XDG_DATA_HOME=$ROOT/data", kAll,
          "home/Games/rovalt-xdg/drive_c/Games/Rovalt",
          "$ROOT/data/lutris/runners/wine/lutris-9.0/bin/wine", "$HOME/Games/rovalt-xdg", ""},

@@ -7,6 +7,10 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include "tests/launcher/FormFixture.h"
@@ -129,6 +133,33 @@ TEST_F(FollowFilesTest, APatternSavedWhileTheInformationWindowIsOpenIsShownWhenI
     });
     Click(Form().Button_Help);
     EXPECT_TRUE(QTest::qWaitFor([&] { return Form().Label_Width.text() == "800"; }));
+}
+
+// The game is installed while the user looks for a track in the open-file dialog: picking the
+// track moves the watch, and the game found meanwhile is still shown once the dialog closes.
+TEST_F(FollowFilesTest, TheGameInstalledWhileATrackIsPickedInTheOpenDialogIsFound) {
+    game.AddFile(kTrack);
+    StartWith(desktopDialogs, watcher, kNoWaiting);
+    ASSERT_FALSE(Form().Button_Test.isEnabled());
+    WhenModalShown([&](QWidget& window) {
+        auto& box = dynamic_cast<QFileDialog&>(window);
+        game.AddFile("Rovalt.exe");
+        watcher.Fire();
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return Form().Follower().WaitingFor() == FileFollower::Waiting::ForModalWindow;
+        }));
+        EXPECT_FALSE(Form().Button_Test.isEnabled());
+        ReplaceText(*box.findChild<QLineEdit*>("fileNameEdit"), kTrack);
+        QTest::mouseClick(box.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open),
+                          Qt::LeftButton);
+    });
+    Click(Form().Button_Open);
+    EXPECT_EQ(Form().Edit_Track_Name.text(), "tracks/tarnek/loop");
+    EXPECT_EQ(Form().Button_Create.text(), "Open Track");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Form().Button_Test.isEnabled(); }));
+    EXPECT_EQ(Shown(Form()),
+              "Open Track, track size locked, preview ----x----, sizes 640x400, game found");
+    EXPECT_TRUE(errors.shown.empty());
 }
 
 TEST_F(FollowFilesTest, ATrackWhosePatternStaysDamagedShowsTheErrorBoxOnce) {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "launcher/EditorStarter.h"
+#include "platform/gui/DesktopDialogs.h"
 #include "platform/gui/DesktopFileWatcher.h"
 #include "tests/support/FiringFileWatcher.h"
 #include "tests/support/GameFolder.h"
@@ -19,14 +20,20 @@ inline constexpr FollowTimes kNoWaiting{.Quiet = std::chrono::milliseconds(0),
                                         .Retry = std::chrono::milliseconds(0)};
 
 // The main window started in a game folder of its own, with recording desktop services and a
-// file watcher that the test fires.
+// file watcher that the test fires; the desktop's own watcher and dialogs are at hand.
 class FormTest : public testing::Test {
 protected:
     // Creates the window; add the game folder's files first.
     TForm1& Start() { return StartWith(watcher, kNoWaiting); }
     // Creates the window with another file watcher, desktopWatcher say, and its times.
     TForm1& StartWith(platform::FileWatcher& fileWatcher, FollowTimes times) {
-        form_ = std::make_unique<TForm1>(shell, dialogs, errors, remembered, fileWatcher, times);
+        return StartWith(dialogs, fileWatcher, times);
+    }
+    // Creates the window with other dialogs too, desktopDialogs say.
+    TForm1& StartWith(platform::Dialogs& formDialogs, platform::FileWatcher& fileWatcher,
+                      FollowTimes times) {
+        form_ =
+            std::make_unique<TForm1>(shell, formDialogs, errors, remembered, fileWatcher, times);
         return *form_;
     }
     TForm1& Form() { return *form_; }
@@ -41,6 +48,7 @@ protected:
     RememberedLocation remembered{RememberedFile()};
     FiringFileWatcher watcher;
     platform::DesktopFileWatcher desktopWatcher;
+    platform::DesktopDialogs desktopDialogs;
 
 private:
     std::unique_ptr<TForm1> form_;

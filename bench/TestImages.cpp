@@ -106,6 +106,7 @@ std::vector<uint8_t> Encode(const ImageShape& shape) {
     png_set_IHDR(png, info, shape.width, shape.height, 8, shape.colourType,
                  shape.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (shape.paethRows) png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_PAETH);
     const std::vector<png_color> palette = GreyishPalette();
     if (shape.colourType == 3)
         png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
@@ -123,6 +124,7 @@ std::vector<ImageShape> BenchmarkImageShapes() {
         {"palette_2000x2000", 2000, 2000, 3, false},
         {"photo_rgba_1000x500", 1000, 500, 6, false},
         {"adam7_rgb_2000x2000", 2000, 2000, 2, true},
+        {"paeth_rgb_2000x2000", 2000, 2000, 2, false, true},
     };
 }
 

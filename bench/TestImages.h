@@ -13,6 +13,8 @@ struct ImageShape {
     int height = 0;
     int colourType = 2;
     bool interlaced = false;
+    // Every row Paeth-filtered, instead of the filter libpng's writer picks for each row.
+    bool paethRows = false;
 };
 
 // A PNG file made in memory, with what the decoders need to know about it.
@@ -30,12 +32,13 @@ struct TestImage {
 };
 
 // The images the benchmark decodes: photo-like truecolour, palette, truecolour with alpha,
-// and Adam7 truecolour.
+// Adam7 truecolour, and truecolour with only Paeth rows.
 std::vector<ImageShape> BenchmarkImageShapes();
 
 // Every IDAT chunk's data of a PNG file, concatenated.
 std::vector<uint8_t> ConcatenatedImageData(const std::vector<uint8_t>& file);
 
 // Encodes a deterministic photo-like picture (smooth gradients plus noise) with libpng's
-// default writer, which picks each row's filter adaptively as ordinary encoders do.
+// default writer, which picks each row's filter adaptively as ordinary encoders do (or, for
+// paethRows, with Paeth on every row).
 TestImage MakeTestImage(const ImageShape& shape);

@@ -196,24 +196,106 @@ size_t AveragePixels(uint8_t* row, size_t n, const uint8_t* prior) {
         start);
 }
 
+// Paeth's choice as thresholds on the left byte a, from up (b) and upper left (c) alone. With
+// p = a + b - c, pa = |b - c| is fixed, pb = |a - c| and pc = |a - (2c - b)|: left wins unless a
+// lies strictly between b and 3c - 2b, and then up wins when a is at least as near c as 2c - b,
+// on c's side of (3c - b) / 2. Worked out in 16-bit lanes, then saturated to bytes, which
+// changes no outcome for a byte a.
+struct PaethBounds {
+    __m128i first, last;  // the bytes strictly between b and 3c - 2b: [first, last]
+    __m128i upFrom;       // up wins when a ^ upBelow >= upFrom (in 16-bit lanes: the middle)
+    __m128i upBelow;      // all ones where b < c: there up wins below the middle
+};
+
+inline PaethBounds PaethBoundsOf(__m128i up, __m128i upperLeft) {
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
+    const auto half = [&](__m128i b, __m128i c) {
+        const __m128i m = _mm_sub_epi16(_mm_add_epi16(_mm_add_epi16(c, c), c), b);  // 3c - b
+        const __m128i far = _mm_sub_epi16(m, b);                                    // 3c - 2b
+        const __m128i upBelow = _mm_cmpgt_epi16(c, b);
+        // Where b > c up wins from ceil(m / 2) on; where b < c up to floor(m / 2).
+        const __m128i middle = _mm_srai_epi16(_mm_add_epi16(_mm_add_epi16(m, one), upBelow), 1);
+        return PaethBounds{_mm_add_epi16(_mm_min_epi16(b, far), one),
+                           _mm_sub_epi16(_mm_max_epi16(b, far), one), middle, upBelow};
+    };
+    const PaethBounds low = half(_mm_unpacklo_epi8(up, zero), _mm_unpacklo_epi8(upperLeft, zero));
+    const PaethBounds high = half(_mm_unpackhi_epi8(up, zero), _mm_unpackhi_epi8(upperLeft, zero));
+    const __m128i upBelow = _mm_packs_epi16(low.upBelow, high.upBelow);
+    return {_mm_packus_epi16(low.first, high.first), _mm_packus_epi16(low.last, high.last),
+            _mm_xor_si128(_mm_packus_epi16(low.upFrom, high.upFrom), upBelow), upBelow};
+}
+
+// Paeth over 16 bytes at a time for 3 and 4-byte pixels, in byte lanes: the prior row gives
+// the bounds for the whole block, and per pixel only the comparisons with the left byte remain.
+// Each pixel's step takes as left the step before shifted on by one pixel, with the block's
+// first left shifted in: it redoes the pixels before it from the same inputs, so the last step
+// holds the whole block. Returns the bytes done; left and upperLeft are the last pixel's, in
+// the low lanes and zero above.
+template <size_t D>
+size_t PaethBlocks(uint8_t* row, size_t n, const uint8_t* prior, __m128i& left,
+                   __m128i& upperLeft) {
+    constexpr size_t kPixels = 16 / D;
+    constexpr size_t kBytes = kPixels * D;
+    const __m128i zero = _mm_setzero_si128();
+    const auto lastPixel = [](__m128i block) {
+        return _mm_srli_si128(_mm_slli_si128(block, 16 - kBytes), 16 - D);
+    };
+    size_t i = 0;
+    for (; i + 16 <= n; i += kBytes) {
+        const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+        const __m128i up = _mm_loadu_si128(reinterpret_cast<const __m128i*>(prior + i));
+        const __m128i upperLefts = _mm_or_si128(_mm_slli_si128(up, D), upperLeft);
+        const PaethBounds bounds = PaethBoundsOf(up, upperLefts);
+        const __m128i withUp = _mm_add_epi8(raw, up);
+        const __m128i withUpperLeft = _mm_add_epi8(raw, upperLefts);
+        const auto step = [&](__m128i a) {
+            const __m128i between = _mm_cmpeq_epi8(
+                _mm_or_si128(_mm_subs_epu8(bounds.first, a), _mm_subs_epu8(a, bounds.last)), zero);
+            const __m128i flipped = _mm_xor_si128(a, bounds.upBelow);
+            const __m128i upWins = _mm_cmpeq_epi8(_mm_max_epu8(flipped, bounds.upFrom), flipped);
+            return Select(between, Select(upWins, withUp, withUpperLeft), _mm_add_epi8(raw, a));
+        };
+        __m128i done = zero;
+        for (size_t k = 0; k < kPixels; ++k)
+            done = step(_mm_or_si128(_mm_slli_si128(done, D), left));
+        // Exactly the block's bytes, in two 8-byte stores that may overlap: a load of the next
+        // block that spanned a store would stall on store forwarding.
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(row + i), done);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(row + i + kBytes - 8),
+                         _mm_srli_si128(done, kBytes - 8));
+        left = lastPixel(done);
+        upperLeft = lastPixel(up);
+    }
+    return i;
+}
+
 template <size_t D>
 size_t PaethPixels(uint8_t* row, size_t n, const uint8_t* prior) {
     const __m128i low = _mm_set1_epi16(0xFF);
     __m128i left = _mm_setzero_si128(), upperLeft = _mm_setzero_si128();
-    return EachPixel<D>(n, [&](size_t i, auto room) {
-        const __m128i up = LoadPixel<D, decltype(room)::value>(prior + i);
-        const __m128i toA = _mm_sub_epi16(up, upperLeft);    // p - a
-        const __m128i toB = _mm_sub_epi16(left, upperLeft);  // p - b
-        const __m128i pa = Abs16(toA), pb = Abs16(toB), pc = Abs16(_mm_add_epi16(toA, toB));
-        const __m128i smallest = _mm_min_epi16(_mm_min_epi16(pa, pb), pc);
-        // Ties go to left, then up.
-        const __m128i predicted = Select(_mm_cmpeq_epi16(pa, smallest), left,
-                                         Select(_mm_cmpeq_epi16(pb, smallest), up, upperLeft));
-        left = _mm_and_si128(_mm_add_epi16(LoadPixel<D, decltype(room)::value>(row + i), predicted),
-                             low);
-        StorePixel<D>(row + i, left);
-        upperLeft = up;
-    });
+    size_t start = 0;
+    if constexpr (D == 3 || D == 4) {
+        start = PaethBlocks<D>(row, n, prior, left, upperLeft);
+        left = _mm_unpacklo_epi8(left, _mm_setzero_si128());
+        upperLeft = _mm_unpacklo_epi8(upperLeft, _mm_setzero_si128());
+    }
+    return EachPixel<D>(
+        n,
+        [&](size_t i, auto room) {
+            const __m128i up = LoadPixel<D, decltype(room)::value>(prior + i);
+            const __m128i toA = _mm_sub_epi16(up, upperLeft);    // p - a
+            const __m128i toB = _mm_sub_epi16(left, upperLeft);  // p - b
+            const __m128i pa = Abs16(toA), pb = Abs16(toB), pc = Abs16(_mm_add_epi16(toA, toB));
+            const __m128i smallest = _mm_min_epi16(_mm_min_epi16(pa, pb), pc);
+            // Ties go to left, then up.
+            const __m128i predicted = Select(_mm_cmpeq_epi16(pa, smallest), left,
+                                             Select(_mm_cmpeq_epi16(pb, smallest), up, upperLeft));
+            left = _mm_and_si128(
+                _mm_add_epi16(LoadPixel<D, decltype(room)::value>(row + i), predicted), low);
+            StorePixel<D>(row + i, left);
+            upperLeft = up;
+        },
+        start);
 }
 #endif
 

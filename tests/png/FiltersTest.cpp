@@ -1,5 +1,5 @@
 // Unfiltering: the Paeth predictor, each filter as a table and against the plain formulas for
-// every distance and length, and the filter type check.
+// every distance and length, Paeth for every triple of bytes, and the filter type check.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -135,6 +135,30 @@ TEST(ReconstructRow, MatchesTheFormulaForEveryFilterDistanceAndLength) {
                     ASSERT_EQ(row, expected) << path << " distance " << d << " length " << n
                                              << " filter " << int(filterType);
                 }
+}
+
+// Every triple of left, up and upper left, at the distances whose vector path works on whole
+// blocks: ties and the far ends of the bytes decide the choice there. The prior row alternates
+// two pixels, so each pixel meets up and upper left one way round or the other, while left runs
+// through every byte.
+TEST(ReconstructRow, PaethMatchesThePredictorForEveryTriple) {
+    constexpr size_t kPixels = 2 * 256 + 1;
+    for (const size_t d : {size_t{3}, size_t{4}})
+        for (int up = 0; up < 256; ++up)
+            for (int upperLeft = 0; upperLeft < 256; upperLeft += int(d)) {
+                Bytes expected(kPixels * d), prior(kPixels * d), row(kPixels * d);
+                for (size_t i = 0; i < row.size(); ++i) {
+                    const size_t pixel = i / d;
+                    expected[i] = uint8_t(pixel / 2);
+                    prior[i] = uint8_t(pixel % 2 ? up : upperLeft + int(i % d));
+                    const uint8_t left = i >= d ? expected[i - d] : 0;
+                    const uint8_t above = i >= d ? prior[i - d] : 0;
+                    row[i] = uint8_t(expected[i] - PaethPredictor(left, prior[i], above));
+                }
+                ReconstructRow(4, row.data(), row.size(), d, prior.data());
+                ASSERT_EQ(row, expected)
+                    << "distance " << d << " up " << up << " upper left " << upperLeft;
+            }
 }
 
 TEST(ReconstructRow, FilterTypeAbove4Fails) {

@@ -31,6 +31,12 @@ const std::string kDamaged = "damaged";
 
 // A game folder whose track "Tracks\Tarnek\Loop" is followed. The checks and the error box
 // write what they do into one log; the listings of the tracks are counted.
+// The user goes to another program and comes back.
+void ComeBack() {
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+}
+
 class FollowedGame : public platform::ErrorDisplay {
 public:
     explicit FollowedGame(FollowTimes times = {.Quiet = 0ms, .Retry = 0ms})
@@ -55,6 +61,21 @@ public:
     void Fire() {
         watcher.Fire();
         ASSERT_TRUE(QTest::qWaitFor([&] { return follower.WaitingFor() == Waiting::Nothing; }));
+    }
+
+    // Does what the user does while a modal window is open, then closes it.
+    static void WhileAModalWindowIsOpen(const std::function<void()>& meanwhile) {
+        QDialog modal;
+        WhenModalShown([&](QWidget&) {
+            meanwhile();
+            modal.reject();
+        });
+        modal.exec();
+    }
+
+    // Waits until what was told of waits for the modal window to close.
+    bool WaitsForTheModalWindow() {
+        return QTest::qWaitFor([&] { return follower.WaitingFor() == Waiting::ForModalWindow; });
     }
 
     // Saves the pattern as image programs do: into a new file that then replaces it.
@@ -257,16 +278,12 @@ TEST(FileFollowerTest, APatternThatStaysDamagedShowsTheErrorBoxOnce) {
 TEST(FileFollowerTest, NothingRunsWhileAModalWindowIsOpen) {
     FollowedGame followed;
     followed.Follow();
-    QDialog modal;
-    WhenModalShown([&](QWidget&) {
+    FollowedGame::WhileAModalWindowIsOpen([&] {
         followed.SavePattern("whole");
         followed.watcher.Fire();
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return followed.follower.WaitingFor() == Waiting::ForModalWindow; }));
+        EXPECT_TRUE(followed.WaitsForTheModalWindow());
         EXPECT_TRUE(followed.log.empty());
-        modal.reject();
     });
-    modal.exec();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !followed.log.empty(); }));
     EXPECT_EQ(followed.log, Log{"refresh"});
     EXPECT_EQ(followed.follower.WaitingFor(), Waiting::Nothing);
@@ -277,15 +294,11 @@ TEST(FileFollowerTest, NothingRunsWhileAModalWindowIsOpen) {
 TEST(FileFollowerTest, AChangeWaitingWhenTheNameChangesIsKept) {
     FollowedGame followed;
     followed.Follow();
-    QDialog modal;
-    WhenModalShown([&](QWidget&) {
+    FollowedGame::WhileAModalWindowIsOpen([&] {
         followed.game.AddFile("Rovalt.exe");
         followed.watcher.Fire();
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return followed.follower.WaitingFor() == Waiting::ForModalWindow; }));
-        modal.accept();
+        EXPECT_TRUE(followed.WaitsForTheModalWindow());
     });
-    modal.exec();
     followed.Follow("Tracks\\Tarnek\\Other");
     EXPECT_TRUE(QTest::qWaitFor([&] { return !followed.log.empty(); }));
     EXPECT_EQ(followed.log, (Log{"location check", "refresh"}));
@@ -299,8 +312,7 @@ TEST(FileFollowerTest, ComingBackRunsTheChecksAndRefreshesAChangedPattern) {
     followed.Follow();
     const auto comeBack = [&] {
         followed.log.clear();
-        emit qApp->applicationStateChanged(Qt::ApplicationInactive);
-        emit qApp->applicationStateChanged(Qt::ApplicationActive);
+        ComeBack();
         return followed.log;
     };
     emit qApp->applicationStateChanged(Qt::ApplicationActive);
@@ -337,17 +349,12 @@ TEST(FileFollowerTest, ComingBackWhileAModalWindowIsOpenChecksWhenItCloses) {
         FollowedGame followed;
         followed.game.AddFile("tracks/tarnek/loop-pat.png", "before");
         followed.Follow();
-        QDialog modal;
-        WhenModalShown([&](QWidget&) {
-            emit qApp->applicationStateChanged(Qt::ApplicationInactive);
-            emit qApp->applicationStateChanged(Qt::ApplicationActive);
+        FollowedGame::WhileAModalWindowIsOpen([&] {
+            ComeBack();
             c.meanwhile(followed);
-            EXPECT_TRUE(QTest::qWaitFor(
-                [&] { return followed.follower.WaitingFor() == Waiting::ForModalWindow; }));
+            EXPECT_TRUE(followed.WaitsForTheModalWindow());
             EXPECT_TRUE(followed.log.empty());
-            modal.reject();
         });
-        modal.exec();
         EXPECT_TRUE(QTest::qWaitFor([&] { return !followed.log.empty(); }));
         for (int turn = 0; turn < 3; ++turn) QCoreApplication::processEvents();
         EXPECT_EQ(followed.log, c.checks);
@@ -364,13 +371,7 @@ TEST(FileFollowerTest, ComingBackWhileAModalWindowIsOpenLeavesAWaitingRetryWaiti
     followed.watcher.Fire();
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return followed.follower.WaitingFor() == Waiting::ForRetry; }));
-    QDialog modal;
-    WhenModalShown([&](QWidget&) {
-        emit qApp->applicationStateChanged(Qt::ApplicationInactive);
-        emit qApp->applicationStateChanged(Qt::ApplicationActive);
-        modal.reject();
-    });
-    modal.exec();
+    FollowedGame::WhileAModalWindowIsOpen(ComeBack);
     EXPECT_TRUE(QTest::qWaitFor([&] { return followed.log.size() == 3; }));
     EXPECT_EQ(followed.log, (Log{"refresh", "location check", "name check"}));
     EXPECT_EQ(followed.follower.WaitingFor(), Waiting::ForRetry);
@@ -388,19 +389,14 @@ TEST(FileFollowerTest, EachChangeAndEachComingBackListTheTracksAgain) {
     followed.Fire();
     EXPECT_EQ(followed.listings, 1);
     EXPECT_TRUE(followed.log.empty()) << "no check for a file that is not the track's";
-    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
-    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    ComeBack();
     EXPECT_EQ(followed.listings, 2);
 
-    QDialog modal;
-    WhenModalShown([&](QWidget&) {
+    FollowedGame::WhileAModalWindowIsOpen([&] {
         followed.watcher.Fire();
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return followed.follower.WaitingFor() == Waiting::ForModalWindow; }));
+        EXPECT_TRUE(followed.WaitsForTheModalWindow());
         EXPECT_EQ(followed.listings, 2) << "listed while a modal window is open";
-        modal.reject();
     });
-    modal.exec();
     EXPECT_TRUE(QTest::qWaitFor([&] { return followed.listings == 3; }));
 }
 

@@ -22,3 +22,22 @@ TEST(UninitialisedHugePageAllocator, BlocksOfAHugePageOrMoreStartAtOne) {
         for (size_t i = 0; i < size; ++i) ASSERT_EQ(bytes[i], uint8_t(i * 7)) << size << ' ' << i;
     }
 }
+
+// A last part of half a huge page or more takes a whole one, so a block of 1 MiB or more starts
+// at a huge page; a shorter last part takes no more than its bytes.
+TEST(UninitialisedHugePageAllocator, ALastPartOfHalfAHugePageOrMoreTakesAWholeOne) {
+    using Allocator = UninitialisedHugePageAllocator<uint8_t>;
+    EXPECT_EQ(Allocator::Rounded(kHugePageBytes / 2 - 1), kHugePageBytes / 2 - 1);
+    EXPECT_EQ(Allocator::Rounded(kHugePageBytes / 2), kHugePageBytes);
+    EXPECT_EQ(Allocator::Rounded(kHugePageBytes), kHugePageBytes);
+    EXPECT_EQ(Allocator::Rounded(2 * kHugePageBytes + kHugePageBytes / 2 - 1),
+              2 * kHugePageBytes + kHugePageBytes / 2 - 1);
+    EXPECT_EQ(Allocator::Rounded(2 * kHugePageBytes + kHugePageBytes / 2), 3 * kHugePageBytes);
+    for (const size_t size : {kHugePageBytes / 2, kHugePageBytes + kHugePageBytes / 2}) {
+        std::vector<uint8_t, Allocator> bytes(size);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(bytes.data()) % kHugePageBytes, 0u) << size;
+        for (size_t i = 0; i < size; ++i) bytes[i] = uint8_t(i * 7);
+        bytes.resize(size + kHugePageBytes);
+        for (size_t i = 0; i < size; ++i) ASSERT_EQ(bytes[i], uint8_t(i * 7)) << size << ' ' << i;
+    }
+}

@@ -203,11 +203,14 @@ void Bitmap::SetSizeForOverwrite(int width, int height) {
     const size_t pixelBytes = static_cast<size_t>(width) * BitsPerPixel(format_) / 8;
     // Narrow rows are cleared whole: a call per row would cost more than their bytes.
     constexpr size_t kClearWholeStride = 64;
-    if (pixelBytes < sized.stride_ && sized.stride_ <= kClearWholeStride)
-        std::memset(sized.pixels_.data(), 0, sized.pixels_.size());
-    else if (pixelBytes < sized.stride_)
-        for (int y = 0; y < height; ++y)
-            std::memset(sized.ScanLine(y) + pixelBytes, 0, sized.stride_ - pixelBytes);
+    // A bitmap without rows has no storage to clear (nor to hand to memset).
+    if (pixelBytes < sized.stride_ && !sized.pixels_.empty()) {
+        if (sized.stride_ <= kClearWholeStride)
+            std::memset(sized.pixels_.data(), 0, sized.pixels_.size());
+        else
+            for (int y = 0; y < height; ++y)
+                std::memset(sized.ScanLine(y) + pixelBytes, 0, sized.stride_ - pixelBytes);
+    }
     *this = std::move(sized);
 }
 

@@ -168,3 +168,16 @@ TEST(Bitmap, RefusesSizesItCannotHold) {
     bitmap.SetSize(0, 1 << 30);  // no pixels, nothing to hold
     EXPECT_TRUE(bitmap.Empty());
 }
+
+// Sized without rows, as for an image of height 0 (found by the fuzzer: memset on no storage).
+TEST(Bitmap, SetSizeForOverwriteToNoRows) {
+    for (const PixelFormat format :
+         {PixelFormat::pf1bit, PixelFormat::pf8bit, PixelFormat::pf24bit}) {
+        Bitmap bitmap;
+        bitmap.SetPixelFormat(format);
+        bitmap.SetSizeForOverwrite(8, 0);
+        EXPECT_TRUE(bitmap.Empty());
+        EXPECT_EQ(bitmap.Width(), 8);
+        EXPECT_EQ(bitmap.Height(), 0);
+    }
+}

@@ -135,16 +135,18 @@ void RowConverter::Row(uint8_t* bitmapRow, const uint8_t* row, size_t rowBytes) 
     }
 }
 
-void RowConverter::Rows(uint8_t* bitmapRow, size_t stride, const uint8_t* scanlines,
+void RowConverter::Rows(uint8_t* bitmapRow, ptrdiff_t step, const uint8_t* scanlines,
                         size_t rowBytes, size_t count) const {
     const size_t scanlineBytes = rowBytes + 1;
     // One-byte rows are the most rows for a bitmap: a copy call each would cost more than the row.
     if (CopiesRows() && rowBytes == 1) {
-        for (size_t k = 0; k < count; ++k) bitmapRow[k * stride] = scanlines[k * scanlineBytes + 1];
+        for (size_t k = 0; k < count; ++k)
+            bitmapRow[static_cast<ptrdiff_t>(k) * step] = scanlines[k * scanlineBytes + 1];
         return;
     }
     for (size_t k = 0; k < count; ++k)
-        Row(bitmapRow + k * stride, scanlines + k * scanlineBytes + 1, rowBytes);
+        Row(bitmapRow + static_cast<ptrdiff_t>(k) * step, scanlines + k * scanlineBytes + 1,
+            rowBytes);
 }
 
 void RowConverter::PassRow(uint8_t* bitmapRow, const uint8_t* row, int pass, size_t passRowBytes,

@@ -44,8 +44,8 @@ public:
     // Scanline pixel k into bitmap column k, for k from 0 to width - 1.
     void Row(uint8_t* bitmapRow, const uint8_t* row, size_t rowBytes) const;
     // count scanlines (each a filter-type byte and rowBytes) lying one after another, into
-    // bitmap rows stride bytes apart.
-    void Rows(uint8_t* bitmapRow, size_t stride, const uint8_t* scanlines, size_t rowBytes,
+    // bitmap rows step bytes apart (negative for rows that lie bottom-up).
+    void Rows(uint8_t* bitmapRow, ptrdiff_t step, const uint8_t* scanlines, size_t rowBytes,
               size_t count) const;
     // Pixel k of a pass scanline into column firstColumn + k * columnStep.
     void PassRow(uint8_t* bitmapRow, const uint8_t* row, int pass, size_t passRowBytes,

@@ -155,7 +155,7 @@ struct ScanlineDecoder {
                 ReconstructRow(scanline[0], scanline + 1, rowBytes, pixelBytes,
                                scanline + 1 - scanlineBytes);
         }
-        converter.Rows(image.ScanLine(static_cast<int>(rowsWritten)), image.RowStride(), scanlines,
+        converter.Rows(image.ScanLine(static_cast<int>(rowsWritten)), image.RowStep(), scanlines,
                        rowBytes, known);
         rowsWritten += static_cast<uint32_t>(known);
         if (known != count) RaisePNGError(msg::UnknownFilterType);

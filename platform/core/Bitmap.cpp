@@ -244,7 +244,9 @@ void Bitmap::FillRect(int left, int top, int right, int bottom, Color color) {
     // Whole rows of one byte value: one block.
     const int wholeRowByte = left == 0 && right == width_ ? WholeRowByte(width_, color) : -1;
     if (wholeRowByte >= 0) {
-        std::memset(ScanLine(top), wholeRowByte, stride_ * static_cast<size_t>(bottom - top));
+        // Rows lie bottom-up: the block starts at the lowest row.
+        std::memset(ScanLine(bottom - 1), wholeRowByte,
+                    stride_ * static_cast<size_t>(bottom - top));
         return;
     }
     const uint8_t index =

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -56,9 +57,10 @@ inline int BitsPerPixel(PixelFormat format) { return static_cast<int>(format); }
 // ramp.
 const PaletteHandle& DefaultPalette(PixelFormat format);
 
-// A device-independent bitmap. Rows are addressed from the top; each row is padded to four
-// bytes. 24-bit pixels are stored blue, green, red. Changing the size keeps the overlapping
-// pixels and turns the new area white; changing the pixel format converts the pixels.
+// A device-independent bitmap. Rows are addressed from the top and lie bottom-up in memory;
+// each row is padded to four bytes. 24-bit pixels are stored blue, green, red. Changing the size
+// keeps the overlapping pixels and turns the new area white; changing the pixel format converts the
+// pixels.
 class Bitmap {
 public:
     // No bitmap may hold more pixels than this; bigger sizes raise EOutOfResources.
@@ -97,11 +99,16 @@ public:
     Color TransparentColor = 0;
     bool Transparent = false;
 
-    uint8_t* ScanLine(int y) { return pixels_.data() + static_cast<size_t>(y) * stride_; }
-    const uint8_t* ScanLine(int y) const {
-        return pixels_.data() + static_cast<size_t>(y) * stride_;
-    }
+    // Rows lie bottom-up, as in a device-independent bitmap: the last row first, so that the
+    // pixels as they lie are the rows of a BMP file.
+    uint8_t* ScanLine(int y) { return pixels_.data() + RowOffset(y); }
+    const uint8_t* ScanLine(int y) const { return pixels_.data() + RowOffset(y); }
+    // The bytes of one row, its padding included.
     size_t RowStride() const { return stride_; }
+    // From a row to the row below it: back by a row, as rows lie bottom-up.
+    ptrdiff_t RowStep() const { return -static_cast<ptrdiff_t>(stride_); }
+    // Every row, the last first: RowStride() * Height() bytes.
+    const uint8_t* BottomUpRows() const { return pixels_.data(); }
 
     Color PixelColor(int x, int y) const;
     // The palette index of an indexed pixel.
@@ -120,6 +127,9 @@ public:
     static size_t StrideFor(int width, PixelFormat format);
 
 private:
+    size_t RowOffset(int y) const {
+        return height_ > y ? static_cast<size_t>(height_ - 1 - y) * stride_ : 0;
+    }
     // Raises EOutOfResources for a size above kMaxPixels.
     static void CheckSize(int width, int height);
     // A bitmap of the given size and format with this one's palette and marks, its pixels

@@ -147,23 +147,14 @@ void WriteBmp(const platform::Bitmap& bitmap, const std::string& path) {
     if (file < 0)
         throw EFCreateError("Die Datei \"" + path +
                             "\" kann nicht erstellt werden: " + std::strerror(errno));
-    // Header and rows go out together, as many pieces per system call as the kernel takes,
-    // listed a batch at a time: a list of every row would cost a tall bitmap 16 bytes a row.
-    // Rows of a zero-width bitmap hold no bytes: a tall one must not cost a piece per row.
-    const int rows = stride != 0 ? bitmap.Height() : 0;
-    std::vector<iovec> pieces;
-    pieces.reserve(std::min<size_t>(IOV_MAX, 1 + static_cast<size_t>(rows)));
-    pieces.push_back({header.data(), header.size()});
-    bool written = true;
-    for (int y = rows - 1; y >= 0 && written; --y) {
-        pieces.push_back(
-            {const_cast<uint8_t*>(bitmap.ScanLine(y)), stride});  // NOLINT: writev only reads
-        if (pieces.size() == IOV_MAX) {
-            written = WriteAll(file, pieces);
-            pieces.clear();
-        }
-    }
-    written = written && WriteAll(file, pieces);
+    // The bitmap's rows lie bottom-up, padded as a BMP's: its memory is the pixel array as it
+    // stands, written with the header in one call. A piece per row cost the kernel more than
+    // the copy (1 ms of the 2000-row palette image).
+    std::vector<iovec> pieces = {
+        {header.data(), header.size()},
+        {const_cast<uint8_t*>(bitmap.BottomUpRows()), imageSize}};  // NOLINT: writev only reads
+    if (imageSize == 0) pieces.pop_back();
+    const bool written = WriteAll(file, pieces);
     if (::close(file) != 0 || !written)
         throw EFCreateError("Fehler beim Schreiben der Datei \"" + path + "\"");
 }

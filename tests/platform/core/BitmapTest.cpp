@@ -169,6 +169,26 @@ TEST(Bitmap, RefusesSizesItCannotHold) {
     EXPECT_TRUE(bitmap.Empty());
 }
 
+// Rows lie bottom-up, as in a BMP file: the last row first, each padded to four bytes.
+TEST(Bitmap, RowsLieBottomUp) {
+    for (const PixelFormat format :
+         {PixelFormat::pf4bit, PixelFormat::pf8bit, PixelFormat::pf24bit}) {
+        for (const int width : {3, format == PixelFormat::pf4bit ? 8 : 4}) {  // padded, and not
+            Bitmap bitmap = Filled(format, width, 4, kWhite);
+            const size_t stride = bitmap.RowStride();
+            EXPECT_EQ(bitmap.RowStep(), -static_cast<ptrdiff_t>(stride));
+            for (int y = 0; y < 4; ++y)
+                EXPECT_EQ(bitmap.ScanLine(y), bitmap.BottomUpRows() + size_t(3 - y) * stride) << y;
+            // Filling whole rows, at once where they have no padding, fills exactly those rows.
+            bitmap.FillRect(0, 1, width, 3, RGB(0, 0, 0));
+            for (int y = 0; y < 4; ++y)
+                for (int x = 0; x < width; ++x)
+                    EXPECT_EQ(bitmap.PixelColor(x, y), y == 1 || y == 2 ? RGB(0, 0, 0) : kWhite)
+                        << width << ' ' << x << ' ' << y;
+        }
+    }
+}
+
 // Sized without rows, as for an image of height 0 (found by the fuzzer: memset on no storage).
 TEST(Bitmap, SetSizeForOverwriteToNoRows) {
     for (const PixelFormat format :

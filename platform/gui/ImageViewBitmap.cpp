@@ -1,6 +1,7 @@
 #include "platform/gui/ImageViewBitmap.h"
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 #include <utility>
 
@@ -27,10 +28,42 @@ void CopyPixel(const Bitmap& from, int fromX, int fromY, Bitmap& to, int toX, in
         to.SetPixelIndex(toX, toY, from.PixelIndexAt(fromX, fromY));
 }
 
+// Copies the pixels of from at these columns and rows into to, pixels of Bytes bytes each; a
+// column or row of -1 takes fill's pixel.
+template <size_t Bytes>
+void PickBytes(const Bitmap& from, const std::vector<int>& columns, const std::vector<int>& rows,
+               const Bitmap& fill, Bitmap& to) {
+    for (size_t j = 0; j < rows.size(); ++j) {
+        uint8_t* out = to.ScanLine(static_cast<int>(j));
+        const uint8_t* row = rows[j] < 0 ? nullptr : from.ScanLine(rows[j]);
+        for (const int column : columns) {
+            const uint8_t* pixel = row == nullptr || column < 0
+                                       ? fill.ScanLine(0)
+                                       : row + static_cast<size_t>(column) * Bytes;
+            std::memcpy(out, pixel, Bytes);
+            out += Bytes;
+        }
+    }
+}
+
 // The pixels of from at these columns and rows; a column or row of -1 takes fill's pixel.
 Bitmap Pick(const Bitmap& from, const std::vector<int>& columns, const std::vector<int>& rows,
             const Bitmap& fill) {
     Bitmap picked = Like(from, static_cast<int>(columns.size()), static_cast<int>(rows.size()));
+    // Pixels of whole bytes are copied as bytes, which is what copying them one by one as colours
+    // or indexes does, in a tenth of the instructions.
+    const bool filled = std::find(columns.begin(), columns.end(), -1) != columns.end() ||
+                        std::find(rows.begin(), rows.end(), -1) != rows.end();
+    if (!filled || (!fill.Empty() && fill.GetPixelFormat() == from.GetPixelFormat())) {
+        if (from.GetPixelFormat() == PixelFormat::pf24bit) {
+            PickBytes<3>(from, columns, rows, fill, picked);
+            return picked;
+        }
+        if (from.GetPixelFormat() == PixelFormat::pf8bit) {
+            PickBytes<1>(from, columns, rows, fill, picked);
+            return picked;
+        }
+    }
     for (size_t j = 0; j < rows.size(); ++j)
         for (size_t i = 0; i < columns.size(); ++i) {
             const bool filled = columns[i] < 0 || rows[j] < 0;

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include <QAbstractItemView>
+#include <QCompleter>
+#include <QLineEdit>
 
 #include "launcher/EditorStarter.h"
 #include "platform/gui/FontColour.h"
@@ -46,13 +48,19 @@ QStringList Scales() {
     return scales;
 }
 
-void FillList(QComboBox& combo, const QStringList& items) {
+void FillList(QComboBox& combo, const QStringList& items, QCompleter& placeholder) {
     // Made editable, the box lays out its edit field at once; given the window's font first, it
     // is not laid out again when it is placed in the window.
     combo.setFont(platform::DefaultFont());
-    combo.setEditable(true);
+    // What the user types stays exactly as typed: no completer. The edit field is the one
+    // setEditable would make, but it comes with a placeholder completer (no model), so that the
+    // box does not make its default completer over the whole list only to have it dropped.
+    auto* field = new QLineEdit(&combo);
+    field->setPalette(combo.palette());
+    field->setCompleter(&placeholder);
+    combo.setLineEdit(field);
+    combo.setCompleter(nullptr);
     combo.setInsertPolicy(QComboBox::NoInsert);
-    combo.setCompleter(nullptr);  // what the user types stays exactly as typed
     combo.setMaxVisibleItems(8);
     combo.addItems(items);
     combo.setCurrentIndex(-1);
@@ -109,8 +117,9 @@ void TForm1::CreateControls() {
 
     QStringList sizes;
     for (const char* size : kSizes) sizes << QLatin1String(size);
-    for (QComboBox* combo : SizeBoxes()) FillList(*combo, sizes);
-    FillList(Combo_Scale, Scales());
+    QCompleter placeholder;
+    for (QComboBox* combo : SizeBoxes()) FillList(*combo, sizes, placeholder);
+    FillList(Combo_Scale, Scales(), placeholder);
     PlaceControls();
     NameFields();
 

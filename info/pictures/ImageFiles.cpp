@@ -93,4 +93,13 @@ void WritePng(const Image& image, const std::string& path) {
     if (!file) throw std::runtime_error("cannot write " + path);
 }
 
+void WriteRgba(const Image& image, const std::string& path) {
+    std::ofstream file(path, std::ios::binary);
+    for (int y = 0; y < image.Height(); ++y) {
+        const std::vector<uint8_t> row = Row(image, y, true);
+        file.write(reinterpret_cast<const char*>(row.data()), std::streamsize(row.size()));
+    }
+    if (!file) throw std::runtime_error("cannot write " + path);
+}
+
 }  // namespace pictures

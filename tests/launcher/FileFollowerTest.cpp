@@ -60,7 +60,7 @@ public:
     // Tells of a change and waits until what follows it has run.
     void Fire() {
         watcher.Fire();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return follower.WaitingFor() == Waiting::Nothing; }));
+        ASSERT_TRUE(WaitsFor(Waiting::Nothing));
     }
 
     // Does what the user does while a modal window is open, then closes it.
@@ -73,9 +73,9 @@ public:
         modal.exec();
     }
 
-    // Waits until what was told of waits for the modal window to close.
-    bool WaitsForTheModalWindow() {
-        return QTest::qWaitFor([&] { return follower.WaitingFor() == Waiting::ForModalWindow; });
+    // Waits until what was told of waits for this.
+    bool WaitsFor(Waiting what) {
+        return QTest::qWaitFor([&] { return follower.WaitingFor() == what; });
     }
 
     // Saves the pattern as image programs do: into a new file that then replaces it.
@@ -237,8 +237,7 @@ TEST(FileFollowerTest, APatternThatFailsToLoadIsTriedOnceMoreBeforeTheErrorBox) 
         followed.Follow();
         followed.SavePattern(kDamaged);
         followed.watcher.Fire();
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return followed.follower.WaitingFor() == Waiting::ForRetry; }));
+        ASSERT_TRUE(followed.WaitsFor(Waiting::ForRetry));
         for (int turn = 0; turn < 3; ++turn) QCoreApplication::processEvents();
         EXPECT_EQ(followed.follower.WaitingFor(), Waiting::ForRetry);
         EXPECT_EQ(followed.log, Log{"refresh"});
@@ -281,7 +280,7 @@ TEST(FileFollowerTest, NothingRunsWhileAModalWindowIsOpen) {
     FollowedGame::WhileAModalWindowIsOpen([&] {
         followed.SavePattern("whole");
         followed.watcher.Fire();
-        EXPECT_TRUE(followed.WaitsForTheModalWindow());
+        EXPECT_TRUE(followed.WaitsFor(Waiting::ForModalWindow));
         EXPECT_TRUE(followed.log.empty());
     });
     EXPECT_TRUE(QTest::qWaitFor([&] { return !followed.log.empty(); }));
@@ -297,7 +296,7 @@ TEST(FileFollowerTest, AChangeWaitingWhenTheNameChangesIsKept) {
     FollowedGame::WhileAModalWindowIsOpen([&] {
         followed.game.AddFile("Rovalt.exe");
         followed.watcher.Fire();
-        EXPECT_TRUE(followed.WaitsForTheModalWindow());
+        EXPECT_TRUE(followed.WaitsFor(Waiting::ForModalWindow));
     });
     followed.Follow("Tracks\\Tarnek\\Other");
     EXPECT_TRUE(QTest::qWaitFor([&] { return !followed.log.empty(); }));
@@ -352,7 +351,7 @@ TEST(FileFollowerTest, ComingBackWhileAModalWindowIsOpenChecksWhenItCloses) {
         FollowedGame::WhileAModalWindowIsOpen([&] {
             ComeBack();
             c.meanwhile(followed);
-            EXPECT_TRUE(followed.WaitsForTheModalWindow());
+            EXPECT_TRUE(followed.WaitsFor(Waiting::ForModalWindow));
             EXPECT_TRUE(followed.log.empty());
         });
         EXPECT_TRUE(QTest::qWaitFor([&] { return !followed.log.empty(); }));
@@ -369,8 +368,7 @@ TEST(FileFollowerTest, ComingBackWhileAModalWindowIsOpenLeavesAWaitingRetryWaiti
     followed.Follow();
     followed.SavePattern(kDamaged);
     followed.watcher.Fire();
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return followed.follower.WaitingFor() == Waiting::ForRetry; }));
+    ASSERT_TRUE(followed.WaitsFor(Waiting::ForRetry));
     FollowedGame::WhileAModalWindowIsOpen(ComeBack);
     EXPECT_TRUE(QTest::qWaitFor([&] { return followed.log.size() == 3; }));
     EXPECT_EQ(followed.log, (Log{"refresh", "location check", "name check"}));
@@ -394,7 +392,7 @@ TEST(FileFollowerTest, EachChangeAndEachComingBackListTheTracksAgain) {
 
     FollowedGame::WhileAModalWindowIsOpen([&] {
         followed.watcher.Fire();
-        EXPECT_TRUE(followed.WaitsForTheModalWindow());
+        EXPECT_TRUE(followed.WaitsFor(Waiting::ForModalWindow));
         EXPECT_EQ(followed.listings, 2) << "listed while a modal window is open";
     });
     EXPECT_TRUE(QTest::qWaitFor([&] { return followed.listings == 3; }));

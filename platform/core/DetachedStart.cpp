@@ -4,9 +4,10 @@
 #include <spawn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <cstring>
+#include <string_view>
 #include <vector>
 
 extern char** environ;
@@ -15,13 +16,18 @@ namespace platform {
 
 namespace {
 
-// The launcher's environment, WINEPREFIX set to the prefix when there is one.
+// The launcher's environment with the plan's variables set over it.
 std::vector<std::string> EnvironmentFor(const ShellPlan& plan) {
     std::vector<std::string> variables;
-    for (char** variable = environ; *variable != nullptr; ++variable)
-        if (plan.winePrefix.empty() || std::strncmp(*variable, "WINEPREFIX=", 11) != 0)
-            variables.emplace_back(*variable);
-    if (!plan.winePrefix.empty()) variables.push_back("WINEPREFIX=" + plan.winePrefix);
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        const std::string_view entry(*variable);
+        const std::string_view name = entry.substr(0, entry.find('='));
+        if (std::none_of(plan.environment.begin(), plan.environment.end(),
+                         [&](const auto& set) { return set.first == name; }))
+            variables.emplace_back(entry);
+    }
+    for (const auto& [name, value] : plan.environment)
+        variables.push_back(std::string(name).append(1, '=').append(value));
     return variables;
 }
 

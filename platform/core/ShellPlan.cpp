@@ -4,14 +4,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <utility>
 
 #include "platform/core/Environment.h"
 #include "platform/core/Files.h"
-#include "platform/core/GameWine.h"
 #include "platform/core/NativePath.h"
 #include "platform/core/Text.h"
+#include "platform/core/setups/Setup.h"
+#include "platform/core/setups/WineProgram.h"
 
 namespace platform {
 
@@ -77,24 +79,23 @@ ShellPlan Through(const char* helper, const std::string& subject,
     return {.subject = subject, .program = std::move(program), .arguments = std::move(arguments)};
 }
 
-std::string NoWine(const std::string& prefix) {
-    const std::string where = prefix.empty() ? "" : " in the Wine prefix \"" + prefix + "\"";
-    return "Wine is needed to start it" + where +
-           ", and none was found. Install Debian's \"wine\" package (sudo apt install wine) or "
-           "name one in the WINE variable, as in WINE=/path/to/wine";
-}
-
-// A Windows program runs through the game's Wine, in its prefix.
-ShellPlan ThroughWine(const std::string& program, std::vector<std::string> arguments) {
-    std::string prefix = WinePrefixOf(program);
-    std::string wine = GameWine(prefix);
-    if (wine.empty()) return Failed(program, NoWine(prefix));
-    arguments.insert(arguments.begin(), program);
-    return {.subject = program,
-            .program = std::move(wine),
-            .arguments = std::move(arguments),
-            .winePrefix = std::move(prefix),
-            .throughWine = true};
+// A Windows program starts as the first setup that answers for it starts it.
+ShellPlan ThroughSetup(const std::string& program, std::vector<std::string> arguments) {
+    const SetupPlaces places = CurrentSetupPlaces();
+    for (const Setup* setup : Setups()) {
+        std::optional<WindowsStart> start = setup->Start(program, places);
+        if (!start) continue;
+        if (!start->failure.empty()) return Failed(program, start->failure);
+        arguments.insert(arguments.begin(), program);
+        arguments.insert(arguments.begin(), start->arguments.begin(), start->arguments.end());
+        return {.subject = program,
+                .program = std::move(start->program),
+                .arguments = std::move(arguments),
+                .environment = std::move(start->environment),
+                .winePrefix = std::move(start->prefix),
+                .throughWine = true};
+    }
+    return Failed(program, NoWineFailure(""));  // the plain prefix answers for every program
 }
 
 }  // namespace
@@ -117,7 +118,7 @@ ShellPlan PlanOpen(const std::string& file, const std::string& parameters,
     std::vector<std::string> arguments = SplitAtBlanks(parameters);
     if (IsNativeProgram(path))
         return {.subject = path, .program = path, .arguments = std::move(arguments)};
-    if (IsWindowsProgram(path)) return ThroughWine(path, std::move(arguments));
+    if (IsWindowsProgram(path)) return ThroughSetup(path, std::move(arguments));
     return Through("xdg-open", path, {path}, kNoOpener);
 }
 

@@ -223,6 +223,7 @@ TEST_F(ShellPlanTest, Decisions) {
             arguments.push_back(Expand(argument, c.helpers));
         EXPECT_EQ(plan.arguments, arguments);
         EXPECT_EQ(plan.winePrefix, "");
+        EXPECT_TRUE(plan.environment.empty());  // no prefix around the game folder
         EXPECT_EQ(plan.failure, Expand(c.failure, c.helpers));
         EXPECT_EQ(platform::StartedName(plan), c.started);
     }
@@ -232,18 +233,32 @@ namespace {
 
 // Games installed in Wine prefixes the ways Linux users install them, and configurations that
 // name a Wine in shapes these programs do not write.
-class GameWineTest : public ShellPlanTest {
+class SetupStartTest : public ShellPlanTest {
 protected:
     void SetUp() override {
         ShellPlanTest::SetUp();
         for (const char* prefix :
-             {"home/Games/rovalt", "home/Games/rovalt-old", "home/Games/rovalt-xdg",
-              "home/Games/rovalt-gone", "home/.local/share/bottles/bottles/Rovalt",
+             {"home/Games/rovalt",
+              "home/Games/rovalt-old",
+              "home/Games/rovalt-xdg",
+              "home/Games/rovalt-gone",
+              "home/.local/share/bottles/bottles/Rovalt",
               "home/.var/app/com.usebottles.bottles/data/bottles/bottles/Rovalt",
-              "home/.local/share/bottles/bottles/Odd", "home/Games/bottle-copy",
-              "home/.wine-rovalt", "home/Games/odd-big", "home/Games/odd-flow",
-              "home/Games/odd-deep", "home/Games/odd-tab", "home/Games/odd-away",
-              "home/Games/rovalt-tabs"})
+              "home/.local/share/bottles/bottles/Odd",
+              "home/Games/bottle-copy",
+              "home/.wine-rovalt",
+              "home/Games/odd-big",
+              "home/Games/odd-flow",
+              "home/Games/odd-deep",
+              "home/Games/odd-tab",
+              "home/Games/odd-away",
+              "home/Games/rovalt-tabs",
+              "home/Games/rovalt-ge",
+              "home/Games/rovalt-old-ge",
+              "home/Games/rovalt-beta",
+              "home/Games/no-proton",
+              "home/Games/proton-only",
+              "home/.local/share/bottles/bottles/Unset"})
             AddPrefix(prefix);
         AddProgram("../home/Games/fresh/drive_c/Games/Rovalt/editor.exe", "MZ");  // no system.reg
         fs::create_directory_symlink(Home() + "/.wine-rovalt/drive_c/Games/Rovalt",
@@ -259,6 +274,7 @@ protected:
         AddProgram("../own/wine", "#!/bin/sh\n");
         game.AddFile("../own/plain", "#!/bin/sh\n");
         AddConfigurations();
+        AddProtonBuilds();
     }
 
     void AddConfiguration(const std::string& relative, const std::string& text) const {
@@ -269,6 +285,40 @@ private:
     void AddPrefix(const std::string& prefix) const {
         game.AddFile("../" + prefix + "/system.reg", "WINE REGISTRY Version 2\n");
         AddProgram("../" + prefix + "/drive_c/Games/Rovalt/editor.exe", "MZ");
+    }
+
+    void AddProtonBuilds() const {
+        // Proton builds as Lutris keeps them beside its Wine builds: the current layout, the
+        // older one with "dist", a name with blanks; one without its "proton" script, and one
+        // with the script but no Wine.
+        const std::string wine = "home/.local/share/lutris/runners/wine/";
+        for (const char* folder : {"GE-Proton9-20/files", "Proton 9.0 (Beta)/files",
+                                   "Proton-4.11/dist", "no-proton/files"}) {
+            AddProgram("../" + wine + folder + "/bin/wine", "#!/bin/sh\n");
+            for (const char* libraries : {"lib", "lib64", "lib/wine", "lib64/wine"})
+                game.AddFolder("../" + wine + folder + "/" + libraries);
+        }
+        game.AddFolder("../" + wine + "GE-Proton9-20/files/lib/x86_64-linux-gnu");
+        for (const char* proton : {"GE-Proton9-20", "Proton 9.0 (Beta)", "Proton-4.11", "only"})
+            AddProgram("../" + wine + proton + "/proton", "#!/usr/bin/env python3\n");
+        const std::string games = "home/.local/share/lutris/games/";
+        // As Lutris writes a game with a GE-Proton build.
+        AddConfiguration(games + "rovalt-ge.yml",
+                         "game:\n  exe: $HOME/Games/rovalt-ge/drive_c/Games/Rovalt/Rovalt.exe\n"
+                         "  prefix: $HOME/Games/rovalt-ge\ngame_slug: rovalt\nname: Rovalt\n"
+                         "requires: null\nscript:\n  files: []\nslug: rovalt-1700000000\n"
+                         "system: {}\nversion: Installer\nwine:\n  battleye: true\n  dxvk: "
+                         "true\n  eac: true\n  version: GE-Proton9-20\nyear: 2004\n");
+        AddConfiguration(
+            games + "rovalt-old-ge.yml",
+            "game:\n  prefix: $HOME/Games/rovalt-old-ge\nwine:\n  version: Proton-4.11\n");
+        AddConfiguration(
+            games + "rovalt-beta.yml",
+            "game:\n  prefix: $HOME/Games/rovalt-beta\nwine:\n  version: Proton 9.0 (Beta)\n");
+        AddConfiguration(games + "no-proton.yml",
+                         "game:\n  prefix: $HOME/Games/no-proton\nwine:\n  version: no-proton\n");
+        AddConfiguration(games + "proton-only.yml",
+                         "game:\n  prefix: $HOME/Games/proton-only\nwine:\n  version: only\n");
     }
 
     void AddConfigurations() const {
@@ -320,8 +370,14 @@ private:
 
 }  // namespace
 
-TEST_F(GameWineTest, AWindowsProgramRunsInItsPrefixWithItsWine) {
+TEST_F(SetupStartTest, AWindowsProgramRunsInItsPrefixWithItsWine) {
     const std::string lutris = "$HOME/.local/share/lutris/runners/wine/";
+    const std::string ge = lutris + "GE-Proton9-20/files";
+    const std::string beta = lutris + "Proton 9.0 (Beta)/files";
+    const std::string old = lutris + "Proton-4.11/dist";
+    const Words geLibraries = {
+        "LD_LIBRARY_PATH=" + ge + "/lib64:" + ge + "/lib/x86_64-linux-gnu:" + ge + "/lib",
+        "WINEDLLPATH=" + ge + "/lib64/wine:" + ge + "/lib/wine"};
     const std::string noWine =
         "Wine is needed to start it in the Wine prefix \"$HOME/.wine-rovalt\", and none was "
         "found. Install Debian's \"wine\" package (sudo apt install wine) or name one in the "
@@ -332,10 +388,33 @@ TEST_F(GameWineTest, AWindowsProgramRunsInItsPrefixWithItsWine) {
         Helpers helpers;
         std::string folder;  // of "editor.exe", in $ROOT
         std::string program, prefix, failure;
+        Words wineNeeds{};  // NAME=value, the variables besides WINEPREFIX
     } cases[] = {
         {"Lutris, configuration in the data folder", "", kAll,
          "home/Games/rovalt/drive_c/Games/Rovalt", lutris + "lutris-8.0/bin/wine",
          "$HOME/Games/rovalt", ""},
+        {"Lutris with a Proton build", "", kAll, "home/Games/rovalt-ge/drive_c/Games/Rovalt",
+         ge + "/bin/wine", "$HOME/Games/rovalt-ge", "", geLibraries},
+        {"Lutris with a Proton build, libraries inherited", "LD_LIBRARY_PATH=/opt/gl:/opt/x", kAll,
+         "home/Games/rovalt-ge/drive_c/Games/Rovalt", ge + "/bin/wine", "$HOME/Games/rovalt-ge", "",
+         Words{geLibraries[0] + ":/opt/gl:/opt/x", geLibraries[1]}},
+        {"Lutris with an older Proton build", "", kAll,
+         "home/Games/rovalt-old-ge/drive_c/Games/Rovalt", old + "/bin/wine",
+         "$HOME/Games/rovalt-old-ge", "",
+         Words{"LD_LIBRARY_PATH=" + old + "/lib64:" + old + "/lib",
+               "WINEDLLPATH=" + old + "/lib64/wine:" + old + "/lib/wine"}},
+        {"Lutris with a Proton build whose name has blanks", "", kAll,
+         "home/Games/rovalt-beta/drive_c/Games/Rovalt", beta + "/bin/wine",
+         "$HOME/Games/rovalt-beta", "",
+         Words{"LD_LIBRARY_PATH=" + beta + "/lib64:" + beta + "/lib",
+               "WINEDLLPATH=" + beta + "/lib64/wine:" + beta + "/lib/wine"}},
+        {"WINE over a Proton build's Wine, without its libraries", "WINE=$ROOT/own/wine", kAll,
+         "home/Games/rovalt-ge/drive_c/Games/Rovalt", "$ROOT/own/wine", "$HOME/Games/rovalt-ge",
+         ""},
+        {"a Wine under files without a proton script is no Proton build", "", kAll,
+         "home/Games/no-proton/drive_c/Games/Rovalt", "$BIN/wine", "$HOME/Games/no-proton", ""},
+        {"a Proton build without its Wine", "", kAll, "home/Games/proton-only/drive_c/Games/Rovalt",
+         "$BIN/wine", "$HOME/Games/proton-only", ""},
         {"Lutris, configuration in the config folder", "XDG_CONFIG_HOME=$ROOT/config", kAll,
          "home/Games/rovalt-old/drive_c/Games/Rovalt", lutris + "lutris-7.2/bin/wine",
          "$HOME/Games/rovalt-old", ""},
@@ -385,6 +464,9 @@ TEST_F(GameWineTest, AWindowsProgramRunsInItsPrefixWithItsWine) {
         {"Runner not at the top level of bottle.yml", "", kAll,
          "home/.local/share/bottles/bottles/Odd/drive_c/Games/Rovalt", "$BIN/wine",
          "$HOME/.local/share/bottles/bottles/Odd", ""},
+        {"a bottle without its bottle.yml", "", kAll,
+         "home/.local/share/bottles/bottles/Unset/drive_c/Games/Rovalt", "$BIN/wine",
+         "$HOME/.local/share/bottles/bottles/Unset", ""},
         {"a bottle outside a bottles folder", "", kAll,
          "home/Games/bottle-copy/drive_c/Games/Rovalt", "$BIN/wine", "$HOME/Games/bottle-copy", ""},
         {"no Wine for the prefix", "WINE=$ROOT/own/plain", kNoWine,
@@ -393,7 +475,7 @@ TEST_F(GameWineTest, AWindowsProgramRunsInItsPrefixWithItsWine) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Variables environment{{"PATH", Bin(c.helpers).c_str()}};
+        Variables environment{{"PATH", Bin(c.helpers).c_str()}, {"LD_LIBRARY_PATH", nullptr}};
         std::istringstream words(Expand(c.environment, c.helpers));
         for (std::string word; words >> word;) {
             const size_t equals = word.find('=');
@@ -404,6 +486,14 @@ TEST_F(GameWineTest, AWindowsProgramRunsInItsPrefixWithItsWine) {
         EXPECT_EQ(plan.subject, folder + "/editor.exe");
         EXPECT_EQ(plan.program, Expand(c.program, c.helpers));
         EXPECT_EQ(plan.winePrefix, Expand(c.prefix, c.helpers));
+        Words variables;
+        for (const auto& [name, value] : plan.environment)
+            variables.push_back(std::string(name).append(1, '=').append(value));
+        Words expected;
+        if (!c.prefix.empty()) expected.push_back("WINEPREFIX=" + Expand(c.prefix, c.helpers));
+        for (const std::string& variable : c.wineNeeds)
+            expected.push_back(Expand(variable, c.helpers));
+        EXPECT_EQ(variables, expected);
         EXPECT_EQ(plan.failure, Expand(c.failure, c.helpers));
         const Words arguments{folder + "/editor.exe", "-x", "640"};
         EXPECT_EQ(plan.arguments, c.failure.empty() ? arguments : Words{});

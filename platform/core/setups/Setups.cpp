@@ -1,0 +1,39 @@
+#include <iterator>
+#include <vector>
+
+#include "platform/core/Environment.h"
+#include "platform/core/setups/Bottles.h"
+#include "platform/core/setups/Lutris.h"
+#include "platform/core/setups/PlainPrefix.h"
+#include "platform/core/setups/Setup.h"
+
+namespace platform {
+
+SetupPlaces CurrentSetupPlaces() {
+    return {.home = AbsoluteVariable("HOME"), .dataHome = DataHome(), .configHome = ConfigHome()};
+}
+
+const std::vector<const Setup*>& Setups() {
+    // A store's own setup comes before the prefix setups: its game's prefix may look like a
+    // plain one, but only the store knows its Wine.
+    static const std::vector<const Setup*> setups = {
+        // Steam: &SteamSetup(), from Steam.h
+        // Heroic: &HeroicSetup(), from Heroic.h
+        &LutrisSetup(),
+        &BottlesSetup(),
+        &PlainPrefixSetup(),
+    };
+    return setups;
+}
+
+std::vector<InstalledGame> InstalledGames(const SetupPlaces& places) {
+    std::vector<InstalledGame> games;
+    for (const Setup* setup : Setups()) {
+        std::vector<InstalledGame> own = setup->Games(places);
+        games.insert(games.end(), std::make_move_iterator(own.begin()),
+                     std::make_move_iterator(own.end()));
+    }
+    return games;
+}
+
+}  // namespace platform

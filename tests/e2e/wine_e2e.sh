@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The built launcher under a real X server, with the game installed in a Wine prefix the ways
-# Linux users install Windows games: by Lutris, in a Bottles bottle, in a prefix of its own. The
+# Linux users install Windows games: by Lutris with a Wine or a Proton build, in a Bottles bottle,
+# in a prefix of its own. The
 # editor and the game run in the game's prefix, with the Wine that prefix belongs to. Recording
 # stand-ins take the place of each Wine; HOME and the XDG folders lie inside the test's folder.
 # Usage: wine_e2e.sh EDITOR_STARTER
@@ -32,6 +33,41 @@ wine:
   version: lutris-8.0-1-x86_64
 YAML
 stand_in "$XDG_DATA_HOME/lutris/runners/wine/lutris-8.0-1-x86_64/bin/wine" lutris-wine
+
+# A game Lutris runs with a GE-Proton build, as Lutris writes its configuration. The build's Wine
+# records the variables that tell it where its libraries are, then records its start.
+proton_game=$HOME/Games/rovalt-ge
+prefix "$proton_game"
+cat >"$XDG_DATA_HOME/lutris/games/rovalt-1700000001.yml" <<YAML
+game:
+  exe: $proton_game/drive_c/Games/Rovalt/Rovalt.exe
+  prefix: $proton_game
+game_slug: rovalt
+name: Rovalt
+requires: null
+script:
+  files: []
+slug: rovalt-1700000001
+system: {}
+version: Installer
+wine:
+  battleye: true
+  dxvk: true
+  eac: true
+  version: GE-Proton9-20
+year: 2004
+YAML
+proton=$XDG_DATA_HOME/lutris/runners/wine/GE-Proton9-20
+mkdir -p "$proton/files/lib/wine" "$proton/files/lib64/wine"
+printf '#!/usr/bin/env python3\n' >"$proton/proton"
+chmod +x "$proton/proton"
+stand_in "$proton/files/bin/recorded-wine" proton-wine
+cat >"$proton/files/bin/wine" <<SCRIPT
+#!/bin/sh
+printf '%s\n' "LD_LIBRARY_PATH=\$LD_LIBRARY_PATH" "WINEDLLPATH=\$WINEDLLPATH" >"$work/records/libraries"
+exec "\$(dirname "\$0")/recorded-wine" "\$@"
+SCRIPT
+chmod +x "$proton/files/bin/wine"
 
 bottle=$HOME/.local/share/bottles/bottles/Rovalt
 prefix "$bottle"
@@ -68,6 +104,17 @@ expect_exit_zero
 # WINE names the Wine to use, over Lutris's; the prefix stays the game's.
 WINE=$work/own/wine start "$work" "" "$game"
 expect_in_prefix own-wine "$lutris" start_rovalt "$game" "$game/Rovalt.exe"
+exit_button
+expect_exit_zero
+
+# A Lutris game with a Proton build runs with the build's own Wine in the Lutris prefix, its
+# libraries found before the inherited ones.
+game=$proton_game/drive_c/Games/Rovalt
+LD_LIBRARY_PATH=/opt/gl start "$work" "" "$game"
+expect_in_prefix proton-wine "$proton_game" create "$game" "$game/editor.exe" -x 640 -y 480 -tx 640 -ty 400 Unnamed.trk
+files=$proton/files
+printf '%s\n' "LD_LIBRARY_PATH=$files/lib64:$files/lib:/opt/gl" "WINEDLLPATH=$files/lib64/wine:$files/lib/wine" >"$work/expected"
+diff "$work/expected" "$work/records/libraries" || fail "the Proton build's Wine got other libraries"
 exit_button
 expect_exit_zero
 

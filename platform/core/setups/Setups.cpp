@@ -3,6 +3,7 @@
 
 #include "platform/core/Environment.h"
 #include "platform/core/setups/Bottles.h"
+#include "platform/core/setups/Heroic.h"
 #include "platform/core/setups/Lutris.h"
 #include "platform/core/setups/PlainPrefix.h"
 #include "platform/core/setups/Setup.h"
@@ -18,7 +19,7 @@ const std::vector<const Setup*>& Setups() {
     // plain one, but only the store knows its Wine.
     static const std::vector<const Setup*> setups = {
         // Steam: &SteamSetup(), from Steam.h
-        // Heroic: &HeroicSetup(), from Heroic.h
+        &HeroicSetup(),
         &LutrisSetup(),
         &BottlesSetup(),
         &PlainPrefixSetup(),

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 
+#include "platform/core/Drives.h"
 #include "platform/core/Files.h"
 #include "platform/core/NativePath.h"
 
@@ -43,6 +44,7 @@ DirectoryChooser::DirectoryChooser(const std::string& start, SelectDirOptions op
     : QDialog(parent),
       options_(options),
       nameLabel_(QStringLiteral("Verzeichnis&name:")),
+      drivesLabel_(QStringLiteral("&Laufwerke:")),
       foldersLabel_(QStringLiteral("&Verzeichnisse:")),
       filesLabel_(QStringLiteral("&Dateien:")),
       ok_(QStringLiteral("OK")),
@@ -51,6 +53,7 @@ DirectoryChooser::DirectoryChooser(const std::string& start, SelectDirOptions op
       completer_(&completions_) {
     setWindowTitle(QStringLiteral("Verzeichnis auswählen"));
     nameLabel_.setBuddy(&nameBox_);
+    drivesLabel_.setBuddy(&drives_);
     foldersLabel_.setBuddy(&folders_);
     filesLabel_.setBuddy(&files_);
     nameBox_.setReadOnly(!options.AllowCreate);
@@ -62,21 +65,26 @@ DirectoryChooser::DirectoryChooser(const std::string& start, SelectDirOptions op
     auto* grid = new QGridLayout(this);
     grid->addWidget(&nameLabel_, 0, 0, 1, 2);
     grid->addWidget(&nameBox_, 1, 0, 1, 2);
-    grid->addWidget(&foldersLabel_, 2, 0);
-    grid->addWidget(&filesLabel_, 2, 1);
-    grid->addWidget(&folders_, 3, 0);
-    grid->addWidget(&files_, 3, 1);
+    grid->addWidget(&drivesLabel_, 2, 0, 1, 2);
+    grid->addWidget(&drives_, 3, 0, 1, 2);
+    grid->addWidget(&foldersLabel_, 4, 0);
+    grid->addWidget(&filesLabel_, 4, 1);
+    grid->addWidget(&folders_, 5, 0);
+    grid->addWidget(&files_, 5, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(&ok_);
     buttons->addWidget(&cancel_);
     buttons->addWidget(&help_);
-    grid->addLayout(buttons, 4, 0, 1, 2);
+    grid->addLayout(buttons, 6, 0, 1, 2);
+    for (const Drive& drive : CurrentDrives())
+        drives_.addItem(QString::fromStdString(drive.label), QString::fromStdString(drive.folder));
 
     completer_.setCaseSensitivity(Qt::CaseInsensitive);
     nameBox_.setCompleter(&completer_);
     connect(&nameBox_, &QLineEdit::textEdited, this, &DirectoryChooser::OfferCompletions);
     connect(&folders_, &QListWidget::itemActivated, this, &DirectoryChooser::OpenFolder);
+    connect(&drives_, &QComboBox::activated, this, &DirectoryChooser::OpenDrive);
     folders_.installEventFilter(this);
     connect(&ok_, &QPushButton::clicked, this, &DirectoryChooser::Confirm);
     connect(&cancel_, &QPushButton::clicked, this, &QDialog::reject);
@@ -109,7 +117,26 @@ void DirectoryChooser::Show(const QString& folder) {
     folders_.addItems(shown_.entryList(kFolders, QDir::Name));
     files_.clear();
     files_.addItems(shown_.entryList(QDir::Files, QDir::Name));
+    NameDrive();
 }
+
+void DirectoryChooser::NameDrive() {
+    const QString shown = shown_.absolutePath();
+    int deepest = -1;
+    qsizetype deepestLength = -1;
+    for (int index = 0; index < drives_.count(); ++index) {
+        const QString folder = drives_.itemData(index).toString();
+        const bool holds = shown == folder || folder == QStringLiteral("/") ||
+                           shown.startsWith(folder + QLatin1Char('/'));
+        if (holds && folder.size() > deepestLength) {
+            deepest = index;
+            deepestLength = folder.size();
+        }
+    }
+    drives_.setCurrentIndex(deepest);
+}
+
+void DirectoryChooser::OpenDrive(int index) { Show(Native(drives_.itemData(index).toString())); }
 
 void DirectoryChooser::OpenFolder(QListWidgetItem* item) {
     Show(shown_.absoluteFilePath(item->text()));

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include <QComboBox>
 #include <QCompleter>
 #include <QDialog>
 #include <QDir>
@@ -15,11 +16,13 @@
 
 namespace platform {
 
-// The directory chooser: a folder name box, the folders and the files of the shown folder,
-// OK, Abbrechen and (with a help context) Hilfe. Its texts are the platform's own, in German.
-// Dot folders are listed, as Wine keeps its drives in ~/.wine; the name box takes an absolute
-// path, "~/..." or a name inside the shown folder, and completes folder names as the user types.
-// Enter on a folder in the list opens it, Enter in the name box presses OK, Escape cancels.
+// The directory chooser: a folder name box, a drives box, the folders and the files of the shown
+// folder, OK, Abbrechen and (with a help context) Hilfe. Its texts are the platform's own, in
+// German. Dot folders are listed, as Wine keeps its drives in ~/.wine; the name box takes an
+// absolute path, "~/..." or a name inside the shown folder, and completes folder names as the user
+// types. Enter on a folder in the list opens it, Enter in the name box presses OK, Escape cancels.
+// The drives box offers the root, the home folder, the mounted drives and the installed games
+// (Drives.h); picking one shows it, and it names the one that holds the shown folder.
 class DirectoryChooser : public QDialog {
     Q_OBJECT
 
@@ -33,6 +36,7 @@ public:
 
     QLineEdit& NameBox() { return nameBox_; }
     QCompleter& Completer() { return completer_; }
+    QComboBox& DrivesBox() { return drives_; }
     QListWidget& Folders() { return folders_; }
     QListWidget& Files() { return files_; }
     QPushButton& OkButton() { return ok_; }
@@ -45,6 +49,9 @@ protected:
 private:
     void Show(const QString& folder);
     void OpenFolder(QListWidgetItem* item);
+    void OpenDrive(int index);
+    // The entry whose folder is the deepest that holds the shown one.
+    void NameDrive();
     void Confirm();
     // Offers the folders that begin with the typed name's last part, in the folder it names.
     void OfferCompletions(const QString& typed);
@@ -53,6 +60,8 @@ private:
     QDir shown_;
     QLabel nameLabel_;
     QLineEdit nameBox_;
+    QLabel drivesLabel_;
+    QComboBox drives_;
     QLabel foldersLabel_;
     QListWidget folders_;
     QLabel filesLabel_;

@@ -291,3 +291,40 @@ TEST_F(HomeTest, CompletesFolderNamesWhileTheUserTypes) {
     EXPECT_EQ(chooser.NameBox().text(), "~/.wine/drive_c/Games");
     EXPECT_EQ(chooser.Directory(), home_.Path(".wine/drive_c/Games"));
 }
+
+TEST_F(HomeTest, TheDrivesBoxOffersTheInstalledGamesAndShowsThePickedOne) {
+    home_.AddFile(".config/heroic/gog_store/installed.json",
+                  R"({"installed": [{"appName": "1", "install_path": ")" +
+                      home_.Path("Games/Heroic/Rovalt") + R"("}]})");
+    home_.AddFile("Games/Heroic/Rovalt/Rovalt.exe");
+    home_.AddFolder("Games/Heroic/Rovalt/Tracks");
+    const QByteArray previousConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home_.Path(".config")));
+    std::string directory = home_.Path(".wine/drive_c/Games/Rovalt");
+    InChooser([&](DirectoryChooser& chooser) {
+        QComboBox& drives = chooser.DrivesBox();
+        QStringList entries;
+        for (int index = 0; index < drives.count(); ++index) entries << drives.itemText(index);
+        ASSERT_GE(entries.size(), 3);
+        EXPECT_EQ(entries.first(), "/");
+        EXPECT_EQ(entries.at(1), QString::fromStdString(home_.Path()));
+        EXPECT_EQ(entries.last(), "Heroic (GOG): Rovalt");
+        EXPECT_EQ(drives.currentIndex(), 1) << "the home folder holds the shown folder";
+
+        drives.setFocus();
+        QTest::keyClick(&drives, Qt::Key_End);  // picks the last entry, as the arrow keys do
+        EXPECT_EQ(chooser.NameBox().text(),
+                  QString::fromStdString(home_.Path("Games/Heroic/Rovalt")));
+        EXPECT_EQ(Items(chooser.Folders()), QStringList({"..", "Tracks"}));
+        EXPECT_EQ(Items(chooser.Files()), QStringList({"Rovalt.exe"}));
+        EXPECT_EQ(drives.currentText(), "Heroic (GOG): Rovalt");
+
+        chooser.Folders().setCurrentRow(0);
+        QTest::keyClick(&chooser.Folders(), Qt::Key_Return);  // up to the Heroic folder
+        EXPECT_EQ(drives.currentIndex(), 1) << "back in the home folder's entry";
+        QTest::mouseClick(&chooser.OkButton(), Qt::LeftButton);
+    });
+    EXPECT_TRUE(platform::SelectDirectory(directory, kCreateOptions, 1000));
+    EXPECT_EQ(directory, home_.Path("Games/Heroic"));
+    qputenv("XDG_CONFIG_HOME", previousConfig);
+}

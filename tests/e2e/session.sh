@@ -39,17 +39,41 @@ export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data \
   XDG_CACHE_HOME=$work/cache XDG_STATE_HOME=$work/state XDG_RUNTIME_DIR=$work/runtime
 unset WINE WINEPREFIX
 
-# stand_in FILE NAME: a program that writes its working folder, then one argument a line, to
-# records/NAME, and its WINEPREFIX ("WINEPREFIX=..." or "no WINEPREFIX") to records/NAME.prefix.
+# stand_in FILE NAME [VARIABLE...]: a program that writes its working folder, then one argument a
+# line, to records/NAME, its WINEPREFIX ("WINEPREFIX=..." or "no WINEPREFIX") to
+# records/NAME.prefix, and each VARIABLE the same way, one a line, to records/NAME.variables.
 stand_in() {
-  mkdir -p "$(dirname "$1")"
-  cat >"$1" <<SCRIPT
-#!/bin/sh
-record=$work/records/$2
-if [ "\${WINEPREFIX+set}" ]; then echo "WINEPREFIX=\$WINEPREFIX"; else echo 'no WINEPREFIX'; fi >"\$record.prefix"
-{ pwd -P; for a in "\$@"; do printf '%s\n' "\$a"; done; } >"\$record.part" && mv "\$record.part" "\$record"
-SCRIPT
-  chmod +x "$1"
+  local file=$1 name=$2 variable
+  shift 2
+  mkdir -p "$(dirname "$file")"
+  {
+    printf '#!/bin/sh\nrecord=%s\n' "$work/records/$name"
+    printf '%s\n' 'if [ "${WINEPREFIX+set}" ]; then echo "WINEPREFIX=$WINEPREFIX"; else echo "no WINEPREFIX"; fi >"$record.prefix"'
+    for variable in "$@"; do
+      printf 'if [ "${%s+set}" ]; then echo "%s=$%s"; else echo "no %s"; fi\n' \
+        "$variable" "$variable" "$variable" "$variable"
+    done | sed '1s/^/{ /; $s/$/; } >"$record.variables"/'
+    printf '%s\n' '{ pwd -P; for a in "$@"; do printf "%s\n" "$a"; done; } >"$record.part" && mv "$record.part" "$record"'
+  } >"$file"
+  chmod +x "$file"
+}
+
+# expect_in_prefix STAND_IN PREFIX ACTION FOLDER ARGUMENT...: the action starts the stand-in
+# with WINEPREFIX set to the prefix, in the folder, with exactly these arguments.
+expect_in_prefix() {
+  local stand_in=$1 wine_prefix=$2
+  shift 2
+  expect_started "$stand_in" "$@"
+  [ "$(cat "$work/records/$stand_in.prefix")" = "WINEPREFIX=$wine_prefix" ] ||
+    fail "$stand_in ran with $(cat "$work/records/$stand_in.prefix"), not in $wine_prefix"
+}
+
+# expect_variables STAND_IN NAME=VALUE...: the stand-in's last start had exactly these variables.
+expect_variables() {
+  local stand_in=$1
+  shift
+  printf '%s\n' "$@" >"$work/expected"
+  diff "$work/expected" "$work/records/$stand_in.variables" || fail "$stand_in got other variables"
 }
 
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &

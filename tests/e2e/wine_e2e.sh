@@ -83,16 +83,6 @@ stand_in "$work/own/wine" own-wine
 mkdir -p "$work/bin-without-wine"
 path_with_wine=$work/bin:$PATH
 
-# expect_in_prefix STAND_IN PREFIX ACTION FOLDER ARGUMENT...: the action starts the stand-in
-# with WINEPREFIX set to the prefix, in the folder, with exactly these arguments.
-expect_in_prefix() {
-  local stand_in=$1 wine_prefix=$2
-  shift 2
-  expect_started "$stand_in" "$@"
-  [ "$(cat "$work/records/$stand_in.prefix")" = "WINEPREFIX=$wine_prefix" ] ||
-    fail "$stand_in ran with $(cat "$work/records/$stand_in.prefix"), not in $wine_prefix"
-}
-
 # A Lutris game runs with the runner its configuration names, though wine is on the PATH.
 game=$lutris/drive_c/Games/Rovalt
 start "$work" "" "$game"

@@ -13,12 +13,14 @@
 #include "platform/core/FolderWalk.h"
 #include "platform/core/NativePath.h"
 #include "platform/core/Text.h"
+#include "platform/core/setups/Setup.h"
 
 namespace {
 
 using platform::PathDelim;
 
 constexpr int kDeepest = 3;
+constexpr int kDeepestInAGame = 2;
 constexpr std::string_view kDriveC = "/drive_c";
 
 template <typename Names>
@@ -60,14 +62,15 @@ std::vector<std::string> Prefixes(const GameSearch& where) {
 }
 
 // Where the walk starts: each prefix's drive_c and its game roots, each root as it is spelled on
-// disk, in whatever letter case the installer gave it. The walk of drive_c passes over exactly
-// these roots, so that each is walked once.
+// disk, in whatever letter case the installer gave it, and the folders of the games the setups
+// know of. The walk of drive_c passes over exactly these roots, so that each is walked once.
 struct Starts {
     std::vector<std::string> Folders;
     std::set<std::string> GameRoots;
+    std::set<std::string> GameFolders;
 };
 
-Starts StartsIn(const std::vector<std::string>& prefixes) {
+Starts StartsIn(const std::vector<std::string>& prefixes, const GameSearch& where) {
     Starts starts;
     const platform::FolderListings listings;
     for (const std::string& prefix : prefixes) {
@@ -81,13 +84,28 @@ Starts StartsIn(const std::vector<std::string>& prefixes) {
             starts.GameRoots.insert(path);
         }
     }
+    // A game folder that is a prefix's drive_c or a game root is walked as such already.
+    const platform::SetupPlaces places{
+        .home = where.Home, .dataHome = where.DataHome, .configHome = where.ConfigHome};
+    for (const platform::InstalledGame& game : platform::InstalledGames(places))
+        if (std::find(starts.Folders.begin(), starts.Folders.end(), game.folder) ==
+                starts.Folders.end() &&
+            starts.GameFolders.insert(game.folder).second)
+            starts.Folders.push_back(game.folder);
     return starts;
+}
+
+// The start the walk reached the folder from.
+std::string StartOf(const platform::WalkedFolder& folder) {
+    return folder.Below.empty()
+               ? folder.Path
+               : folder.Path.substr(0, folder.Path.size() - folder.Below.size() - 1);
 }
 
 }  // namespace
 
 std::string NewestInstalledGame(const GameSearch& where) {
-    const Starts starts = StartsIn(Prefixes(where));
+    const Starts starts = StartsIn(Prefixes(where), where);
     std::string newest;
     std::int64_t newestWritten = 0;
     platform::WalkFolders(
@@ -100,6 +118,8 @@ std::string NewestInstalledGame(const GameSearch& where) {
                     newestWritten = written;
                 }
             }
+            if (folder.Depth >= kDeepestInAGame && starts.GameFolders.contains(StartOf(folder)))
+                return false;
             // The game roots in drive_c are starts of their own.
             const bool inDriveC = folder.Depth == 0 && folder.Path.ends_with(kDriveC);
             return !(inDriveC && (IsOneOf(entry.Name, kWindowsOwn) ||

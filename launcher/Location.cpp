@@ -12,6 +12,7 @@
 
 #include "platform/core/Environment.h"
 #include "platform/core/Files.h"
+#include "platform/core/setups/Setup.h"
 
 namespace {
 
@@ -89,7 +90,8 @@ void RememberedLocation::Write(const std::string& folder) {
 }
 
 GameSearch UsualPlaces() {
-    return {.Home = platform::AbsoluteVariable("HOME"), .DataHome = platform::DataHome()};
+    const platform::SetupPlaces places = platform::CurrentSetupPlaces();
+    return {.Home = places.home, .DataHome = places.dataHome, .ConfigHome = places.configHome};
 }
 
 void EnterStartFolder(const char* argument, const RememberedLocation& remembered,

@@ -1,4 +1,5 @@
-// Finding the game where Wine, Lutris and Bottles install it, on a first start.
+// Finding the game where Wine, Lutris and Bottles install it, and where the setups' files say
+// it is, on a first start.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -23,8 +24,16 @@ protected:
     }
     std::string Found() const { return NewestInstalledGame(places); }
 
+    // A Lutris game whose configuration names the program in FOLDER, below the home folder.
+    void AddLutrisGame(const std::string& name, const std::string& folder) const {
+        home.AddFile(".config/lutris/games/" + name + ".yml",
+                     "game:\n  exe: " + home.Path(folder) + "/Launcher.exe\nname: " + name + "\n");
+    }
+
     GameFolder home{"home"};
-    GameSearch places{.Home = home.Path(), .DataHome = home.Path(".local/share")};
+    GameSearch places{.Home = home.Path(),
+                      .DataHome = home.Path(".local/share"),
+                      .ConfigHome = home.Path(".config")};
 };
 
 }  // namespace
@@ -58,11 +67,18 @@ TEST_F(GameSearchTest, TheUsualPlaces) {
         {".wine/Rovalt/Rovalt.exe", false},
         {"Rovalt/Rovalt.exe", false},
         {"Downloads/drive_c/Games/Rovalt/Rovalt.exe", false},
+        // A game a setup knows of, wherever it lies: in its folder, at most two folders deep.
+        {"Windows Games/Rovalt/Rovalt.exe", true},
+        {"Windows Games/Rovalt/bin/ROVALT.exe", true},
+        {"Windows Games/Rovalt/a/b/Rovalt.exe", true},
+        {"Windows Games/Rovalt/a/b/c/Rovalt.exe", false},
+        {"Windows Games/Rovalt.exe", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.exe);
         fs::remove_all(home.Path());
         fs::create_directories(home.Path());
+        AddLutrisGame("rovalt", "Windows Games/Rovalt");
         const std::string folder = Install(c.exe);
         EXPECT_EQ(Found(), c.found ? folder : "");
     }
@@ -73,7 +89,12 @@ TEST_F(GameSearchTest, TheNewestWins) {
     const std::string newest = Install("Games/rovalt/drive_c/Games/Rovalt/Rovalt.exe", 2);
     Install(".wine-rovalt/drive_c/Games/Rovalt/Rovalt.exe", 5);
     home.AddFolder(".wine-new/drive_c/Games/Rovalt/Rovalt.exe");  // a folder is no game
+    AddLutrisGame("old", "Old Games/Rovalt");
+    Install("Old Games/Rovalt/Rovalt.exe", 3);
     EXPECT_EQ(Found(), newest);
+    AddLutrisGame("new", "New Games/Rovalt");
+    const std::string newer = Install("New Games/Rovalt/Rovalt.exe", 1);
+    EXPECT_EQ(Found(), newer);
 }
 
 TEST_F(GameSearchTest, ASymlinkedGamesFolderKeepsItsName) {

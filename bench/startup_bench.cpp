@@ -1,6 +1,7 @@
 // How long the launcher takes from its start until its main window is mapped, against a Qt
 // program that shows one label: started in a game folder, and as a first start from a home
-// folder with ten Wine prefixes, where it looks for the game. The three start in turns, so that
+// folder with ten Wine prefixes, and from one with a Steam library of 300 apps, where it looks
+// for the game. The three start in turns, so that
 // all meet the same machine load; the medians and their ratios are printed, for the time that
 // passed and for the processor time the program used, which other load disturbs less. Needs an
 // X server without a window manager:
@@ -64,6 +65,48 @@ void MakeHomeWithPrefixes(const fs::path& home) {
                 Touch(driveC / programs / program / "program.exe");
         if (prefix == 7) Touch(driveC / "Games" / "Rovalt" / "Rovalt.exe");
     }
+}
+
+// A home folder with Steam as a player's is: 300 installed apps in its library, each with a few
+// folders, the game one of them, and a config.vdf of 1 MiB that maps every app to a Proton.
+void MakeHomeWithSteam(const fs::path& home) {
+    const fs::path steam = home / ".local/share/Steam";
+    const std::string library =
+        "\"libraryfolders\"\n{\n\t\"0\"\n\t{\n\t\t\"path\"\t\t\"" + steam.string() + "\"\n\t}\n}\n";
+    for (const char* folder : {"config", "steamapps"}) {
+        fs::create_directories(steam / folder);
+        std::ofstream(steam / folder / "libraryfolders.vdf") << library;
+    }
+    std::string mapping;
+    for (int app = 0; app <= 300; ++app) {
+        const bool game = app == 300;
+        const std::string id = game ? "2345670" : std::to_string(1000 + app);
+        const std::string folder = game ? "Rovalt" : "App " + std::to_string(app);
+        std::ofstream(steam / "steamapps" / ("appmanifest_" + id + ".acf"))
+            << "\"AppState\"\n{\n\t\"appid\"\t\t\"" << id << "\"\n\t\"name\"\t\t\"" << folder
+            << "\"\n\t\"StateFlags\"\t\t\"4\"\n\t\"installdir\"\t\t\"" << folder << "\"\n}\n";
+        const fs::path common = steam / "steamapps/common" / folder;
+        for (const char* file : {"bin/game.dll", "data/levels/1.pak", "data/sounds/1.pak"})
+            Touch(common / file);
+        Touch(common / (game ? "Rovalt.exe" : "game.exe"));
+        mapping += "\t\t\t\t\t\"" + id +
+                   "\"\n\t\t\t\t\t{\n\t\t\t\t\t\t\"name\"\t\t\"GE-Proton9-20\"\n\t\t\t\t\t\t"
+                   "\"config\"\t\t\"\"\n\t\t\t\t\t\t\"priority\"\t\t\"250\"\n\t\t\t\t\t}\n";
+    }
+    std::ofstream config(steam / "config/config.vdf");
+    config << "\"InstallConfigStore\"\n{\n\t\"Software\"\n\t{\n\t\t\"Valve\"\n\t\t{\n\t\t\t"
+              "\"Steam\"\n\t\t\t{\n\t\t\t\t\"CompatToolMapping\"\n\t\t\t\t{\n"
+           << mapping << "\t\t\t\t}\n\t\t\t\t\"depots\"\n\t\t\t\t{\n";
+    // Steam keeps a key for each depot it has seen: most of a real config.vdf.
+    std::size_t size = mapping.size();
+    for (int depot = 0; size < (std::size_t{1} << 20); ++depot) {
+        const std::string entry = "\t\t\t\t\t\"" + std::to_string(100000 + depot) +
+                                  "\"\n\t\t\t\t\t{\n\t\t\t\t\t\t\"DecryptionKey\"\t\t\"" +
+                                  std::string(64, 'a' + depot % 6) + "\"\n\t\t\t\t\t}\n";
+        config << entry;
+        size += entry.size();
+    }
+    config << "\t\t\t\t}\n\t\t\t}\n\t\t}\n\t}\n}\n";
 }
 
 // Without a window manager, top-level windows are children of the root window, so their map
@@ -173,14 +216,17 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     const TemporaryFolder home("startup-bench-home-");
+    const TemporaryFolder steamHome("startup-bench-steam-");
     const std::string title = "Rovalt Editor Starter (by Tarnek)";
     std::vector<Program> programs = {
         {"EditorStarter", ROVALT_EDITOR_STARTER, title, {}, {}, {}},
         {"one label", ROVALT_ONE_LABEL, "One label", {}, {}, {}},
         {"first start", ROVALT_EDITOR_STARTER, title, home.Path().string(), {}, {}},
+        {"first, Steam", ROVALT_EDITOR_STARTER, title, steamHome.Path().string(), {}, {}},
     };
     try {
         MakeHomeWithPrefixes(home.Path());
+        MakeHomeWithSteam(steamHome.Path());
         // The programs keep their settings in a folder of their own, never in the user's.
         const TemporaryFolder config("startup-bench-");
         setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
@@ -211,5 +257,6 @@ int main(int argc, char* argv[]) {
     };
     ratio("ratio", programs[0]);
     ratio("ratio, first", programs[2]);
+    ratio("ratio, Steam", programs[3]);
     return 0;
 }

@@ -44,7 +44,7 @@ std::string FindProgram(const std::string& name) {
         const size_t colon = std::min(folders.find(':'), folders.size());
         const std::string_view folder = folders.substr(0, colon);
         folders.remove_prefix(std::min(colon + 1, folders.size()));
-        if (folder.empty()) continue;
+        if (!folder.starts_with(PathDelim)) continue;  // the folder of the moment: passed over
         std::string candidate = std::string(folder) + PathDelim + name;
         if (IsExecutableFile(candidate)) return candidate;
     }

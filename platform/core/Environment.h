@@ -19,7 +19,8 @@ std::string StateHome();
 bool IsExecutableFile(const std::string& path);
 
 // The executable file of that name in the first folder of the PATH that holds one; empty when
-// there is none.
+// there is none. Only absolute folders count: an empty or relative entry would name the current
+// folder of the moment.
 std::string FindProgram(const std::string& name);
 
 }  // namespace platform

@@ -37,17 +37,21 @@ TEST(Environment, TheXdgBaseFoldersCountOnlyAbsolutePaths) {
     }
 }
 
-TEST(Environment, AProgramIsTheFirstExecutableFileOnThePath) {
+// Relative entries would name other programs as the working folder changes: only absolute ones
+// count. The folder is the current one, and holds programs for the relative entries to find.
+TEST(Environment, AProgramIsTheFirstExecutableFileInAnAbsoluteFolderOfThePath) {
     const GameFolder folder;
     const auto add = [&](const std::string& relative, fs::perms permissions) {
         folder.AddFile(relative, "#!/bin/sh\n");
         fs::permissions(folder.Path(relative), permissions);
     };
+    add("relative/wine", fs::perms::owner_all);
+    add("wine", fs::perms::owner_all);
     add("plain/wine", fs::perms::owner_read);
     folder.AddFolder("folder/wine");
     add("first/wine", fs::perms::owner_all);
     add("second/wine", fs::perms::owner_all);
-    const std::string path = "relative::" + folder.Path("plain") + ":" + folder.Path("folder") +
+    const std::string path = "relative:.::" + folder.Path("plain") + ":" + folder.Path("folder") +
                              ":" + folder.Path("first") + "/:" + folder.Path("second");
     const Variables variables{{"PATH", path.c_str()}};
     EXPECT_EQ(platform::FindProgram("wine"), folder.Path("first") + "//wine");

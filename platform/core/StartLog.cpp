@@ -59,11 +59,47 @@ bool WriteAll(int descriptor, std::string_view text) {
     return true;
 }
 
-// Moves a log grown past the limit aside, over the older one.
+// Moves a log grown past the limit aside, over the older one. Only a regular file: what a link
+// points to is no log of ours, and rename replaces a link at the older name, never its target.
 void Rotate(const std::string& path) {
     struct stat status {};
-    if (stat(path.c_str(), &status) == 0 && status.st_size > kStartLogLimit)
+    if (lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+        status.st_size > kStartLogLimit)
         std::rename(path.c_str(), (path + ".1").c_str());
+}
+
+const char* KindOf(mode_t mode) {
+    if (S_ISLNK(mode)) return "a symlink";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "a device";
+}
+
+// Why what lies at the path can be no log; empty for a regular file or nothing.
+std::string NotALog(const std::string& path) {
+    struct stat status {};
+    if (lstat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode)) return {};
+    return std::string("it is ") + KindOf(status.st_mode) + ", not a regular file";
+}
+
+bool IsRegularFile(int descriptor) {
+    struct stat status {};
+    return fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// The log, opened to append, or -1 with the reason. Only a regular file is a log: the open follows
+// no link and waits for no FIFO's reader, should one take the file's place meanwhile, so nothing
+// there can have the output written elsewhere or stop the start.
+int OpenLog(const std::string& path, std::string& failure) {
+    failure = NotALog(path);
+    if (!failure.empty()) return -1;
+    const int descriptor = open(
+        path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    if (descriptor >= 0 && IsRegularFile(descriptor)) return descriptor;
+    failure = descriptor < 0 ? std::strerror(errno) : "it is not a regular file";
+    if (descriptor >= 0) close(descriptor);
+    return -1;
 }
 
 }  // namespace
@@ -74,16 +110,18 @@ StartLog::StartLog(const std::string& folder, const ShellPlan& plan, const std::
         failure_ = "no folder for it (neither XDG_STATE_HOME nor HOME is an absolute path)";
         return;
     }
-    const std::string folderFailure = CreateFolders(folder);
-    if (folderFailure.empty()) {
+    std::string reason = CreateFolders(folder);
+    if (reason.empty()) {
         Rotate(path_);
-        descriptor_ = open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+        descriptor_ = OpenLog(path_, reason);
     }
-    if (descriptor_ < 0 || !WriteAll(descriptor_, StartHeader(plan, directory))) {
-        failure_ = "cannot write \"" + path_ + "\": " +
-                   (folderFailure.empty() ? std::string(std::strerror(errno)) : folderFailure);
-        if (descriptor_ >= 0) close(descriptor_);
+    if (descriptor_ >= 0 && !WriteAll(descriptor_, StartHeader(plan, directory))) {
+        reason = std::strerror(errno);
+        close(descriptor_);
         descriptor_ = -1;
+    }
+    if (descriptor_ < 0) {
+        failure_ = "cannot write \"" + path_ + "\": " + reason;
         return;
     }
     outputStart_ = lseek(descriptor_, 0, SEEK_CUR);
@@ -106,8 +144,13 @@ std::string StartHeader(const ShellPlan& plan, const std::string& directory) {
 }
 
 std::string LastLines(const std::string& path, off_t from, int count) {
-    const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Whatever took the log's place since is not read, nor waited for.
+    const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (file < 0) return {};
+    if (!IsRegularFile(file)) {
+        close(file);
+        return {};
+    }
     const off_t end = lseek(file, 0, SEEK_END);
     const off_t start = std::max(from, end - kTailBytes);
     std::string text(static_cast<size_t>(std::max(end - start, off_t{0})), '\0');

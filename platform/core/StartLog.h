@@ -15,7 +15,9 @@ inline constexpr off_t kStartLogLimit = off_t{1} << 20;
 
 // The log a started program writes its standard output and error to: "NAME.log" in the folder,
 // NAME being what the plan starts (StartedName), opened to append, the start's header written.
-// A log that cannot be written leaves `descriptor` at -1 and says why in `failure`.
+// Only a regular file is a log: a symlink, a FIFO, a folder or a device in its place is left as it
+// is. A log that cannot be written, or is no regular file, leaves `descriptor` at -1 and says why
+// in `failure`.
 class StartLog {
 public:
     StartLog(const std::string& folder, const ShellPlan& plan, const std::string& directory);
@@ -41,7 +43,7 @@ private:
 std::string StartHeader(const ShellPlan& plan, const std::string& directory);
 
 // At most the last `count` lines of what the log holds from `from` on, of at most its last 4 KiB;
-// empty when there are none or the log cannot be read.
+// empty when there are none or the log cannot be read or is no longer a regular file.
 std::string LastLines(const std::string& path, off_t from, int count);
 
 }  // namespace platform

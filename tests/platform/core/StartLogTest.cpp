@@ -1,10 +1,15 @@
 // The log a started program writes to: its header, its bound, and the last lines it shows.
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "platform/core/StartLog.h"
 #include "tests/support/GameFolder.h"
@@ -55,16 +60,18 @@ TEST(StartLog, TheHeaderSaysHowTheProgramWasStarted) {
     EXPECT_TRUE(HeaderAfterTime(withoutPrefix).ends_with("prefix: Wine's default, ~/.wine\n"));
 }
 
-// A log grown past the bound moves aside at the next start, over the older one; the bound
-// itself is no reason to move.
+// A log grown past the bound moves aside at the next start, over the older one, and over a link
+// there, not through it; the bound itself is no reason to move.
 TEST(StartLog, ALogPastItsBoundMovesAside) {
     const GameFolder folder;
     const std::string logs = folder.Path("logs/");
     const std::string log = folder.Path("logs/editor.exe.log");
+    folder.AddFile("elsewhere", "older");
     for (const off_t size : {platform::kStartLogLimit, platform::kStartLogLimit + 1}) {
         SCOPED_TRACE(size);
-        folder.AddFile("logs/editor.exe.log.1", "older");
+        fs::remove_all(logs);
         folder.AddFile("logs/editor.exe.log", std::string(static_cast<size_t>(size), 'x'));
+        fs::create_symlink(folder.Path("elsewhere"), log + ".1");
         const platform::StartLog start(logs, kEditor, "/games/Rovalt");
         ASSERT_GE(start.Descriptor(), 0) << start.Failure();
         const bool moved = size > platform::kStartLogLimit;
@@ -72,6 +79,7 @@ TEST(StartLog, ALogPastItsBoundMovesAside) {
         EXPECT_EQ(fs::file_size(log), static_cast<uintmax_t>(start.OutputStart()));
         EXPECT_TRUE(Contents(log).starts_with(moved ? "==== " : "xxx"));
         EXPECT_TRUE(Contents(log).ends_with("prefix: /games\n"));
+        EXPECT_EQ(Contents(folder.Path("elsewhere")), "older");
     }
 }
 
@@ -86,6 +94,67 @@ TEST(StartLog, ALogThatCannotBeWrittenSaysWhy) {
     const platform::StartLog nowhere("", kEditor, "/games/Rovalt");
     EXPECT_EQ(nowhere.Descriptor(), -1);
     EXPECT_FALSE(nowhere.Failure().empty());
+}
+
+// Nothing but a regular file is a log: a FIFO in its place would stop the start for ever, and a
+// link would have the log written, or moved aside, elsewhere. Each is said, and left as it is.
+TEST(StartLog, OnlyARegularFileIsALog) {
+    const GameFolder folder;
+    const std::string logs = folder.Path("logs");
+    const std::string log = logs + "/editor.exe.log";
+    const std::string big(static_cast<size_t>(platform::kStartLogLimit) + 1, 'x');
+    const auto link = [&](const std::string& target, const std::string& name) {
+        fs::create_symlink(target, name);
+    };
+    const int unixSocket = socket(AF_UNIX, SOCK_STREAM, 0);
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        fs::file_type kept;
+    } cases[] = {
+        {"a FIFO without a reader", [&] { ASSERT_EQ(mkfifo(log.c_str(), 0600), 0); },
+         fs::file_type::fifo},
+        {"a symlink to a file", [&] { link(folder.Path("target"), log); }, fs::file_type::symlink},
+        {"a symlink to a log past its bound, beside an older log that is one too",
+         [&] {
+             folder.AddFile("target", big);
+             link(folder.Path("target"), log);
+             link(folder.Path("older"), log + ".1");
+         },
+         fs::file_type::symlink},
+        {"a dangling symlink", [&] { link(folder.Path("missing"), log); }, fs::file_type::symlink},
+        {"a symlink to a device", [&] { link("/dev/null", log); }, fs::file_type::symlink},
+        {"a folder", [&] { fs::create_directory(log); }, fs::file_type::directory},
+        {"a socket",
+         [&] {
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             ASSERT_LT(log.size(), sizeof address.sun_path);
+             std::memcpy(address.sun_path, log.c_str(), log.size() + 1);
+             ASSERT_EQ(
+                 bind(unixSocket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+         },
+         fs::file_type::socket},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(logs);
+        fs::create_directory(logs);
+        folder.AddFile("target", "kept");
+        folder.AddFile("older", "older");
+        c.make();
+        const std::string target = Contents(folder.Path("target"));
+        const platform::StartLog start(logs, kEditor, "/games/Rovalt");
+        EXPECT_EQ(start.Descriptor(), -1);
+        EXPECT_TRUE(start.Failure().starts_with("cannot write \"" + log + "\": it is a "))
+            << start.Failure();
+        EXPECT_TRUE(start.Failure().ends_with(", not a regular file")) << start.Failure();
+        EXPECT_EQ(fs::symlink_status(log).type(), c.kept);
+        EXPECT_EQ(Contents(folder.Path("target")), target);
+        EXPECT_EQ(Contents(folder.Path("older")), "older");
+        EXPECT_FALSE(fs::exists(folder.Path("missing")));
+    }
+    close(unixSocket);
 }
 
 TEST(StartLog, TheLastLinesAreThisStartsOwn) {
@@ -113,4 +182,10 @@ TEST(StartLog, TheLastLinesAreThisStartsOwn) {
                   c.expected);
     }
     EXPECT_EQ(platform::LastLines("/nonexistent/editor.log", 0, 10), "");
+    // What took the log's place since is not read, and not waited for.
+    const GameFolder folder;
+    ASSERT_EQ(mkfifo(folder.Path("fifo.log").c_str(), 0600), 0);
+    fs::create_symlink(folder.Path("fifo.log"), folder.Path("link.log"));
+    for (const char* name : {"fifo.log", "link.log"})
+        EXPECT_EQ(platform::LastLines(folder.Path(name), 0, 10), "") << name;
 }

@@ -43,23 +43,50 @@ std::string FirstLine(const std::string& file) {
 
 std::string Failure(const std::string& file) { return file + ": " + std::strerror(errno); }
 
+// As many links as the system follows in one path.
+constexpr int kMostLinks = 40;
+
+// The file that a write of the path replaces: the one that a symlink there leads to, through any
+// chain of links, as dotfile managers such as GNU stow keep files; the path itself when it is no
+// link. It need not exist yet. Empty, with the reason, for links that go round in a circle.
+std::string WrittenFile(const std::string& file, std::string& failure) {
+    std::filesystem::path path = file;
+    for (int links = 0; links <= kMostLinks; ++links) {
+        std::error_code error;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, error)))
+            return path.string();
+        const std::filesystem::path target = std::filesystem::read_symlink(path, error);
+        if (error) {
+            failure = path.string() + ": " + error.message();
+            return {};
+        }
+        path = path.parent_path() / target;  // an absolute target replaces the whole path
+    }
+    failure = file + ": " + std::strerror(ELOOP);
+    return {};
+}
+
 // Writes the folder as the file's one line to a new file that then replaces the old one, so a
-// crash or a full disk leaves the previous location; the reason when that fails.
+// crash or a full disk leaves the previous location; the reason when that fails. A file kept as
+// a symlink stays one: the new file goes beside, and replaces, what it leads to.
 std::string Store(const std::string& file, const std::string& folder) {
     if (file.empty()) return "neither XDG_CONFIG_HOME nor HOME is set";
     const std::string folderFailure =
         platform::CreateFolders(std::filesystem::path(file).parent_path().string());
     if (!folderFailure.empty()) return file + ": " + folderFailure;
-    std::string fresh = file + ".XXXXXX";
+    std::string failure;
+    const std::string target = WrittenFile(file, failure);
+    if (target.empty()) return failure;
+    std::string fresh = target + ".XXXXXX";
     const int descriptor = mkostemp(fresh.data(), O_CLOEXEC);
-    if (descriptor < 0) return Failure(fresh);
+    if (descriptor < 0) return Failure(target);
     const std::string line = folder + '\n';
     const bool written =
         write(descriptor, line.data(), line.size()) == static_cast<ssize_t>(line.size()) &&
         fsync(descriptor) == 0;
     std::string reason = written ? std::string() : Failure(fresh);
     if (close(descriptor) != 0 && reason.empty()) reason = Failure(fresh);
-    if (reason.empty() && rename(fresh.c_str(), file.c_str()) != 0) reason = Failure(file);
+    if (reason.empty() && rename(fresh.c_str(), target.c_str()) != 0) reason = Failure(target);
     if (!reason.empty()) unlink(fresh.c_str());
     return reason;
 }

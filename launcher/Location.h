@@ -20,8 +20,9 @@ public:
 
     // The folder kept in the file; empty when the file is missing or cannot be read.
     std::string Read() const;
-    // Keeps the folder unless the file holds it already. A file that cannot be written is
-    // reported once on stderr; the program goes on without it.
+    // Keeps the folder unless the file holds it already. A file kept as a symlink stays one: what
+    // it leads to is written. A file that cannot be written is reported once on stderr; the
+    // program goes on without it.
     void Write(const std::string& folder);
 
 private:

@@ -10,6 +10,9 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <set>
+#include <utility>
+#include <vector>
 
 #include "launcher/Location.h"
 #include "platform/core/Files.h"
@@ -189,6 +192,74 @@ TEST_F(LocationTest, AFailedWriteLeavesThePreviousLocation) {
     remembered.Write(other.Path());
     EXPECT_EQ(remembered.Read(), other.Path());
     EXPECT_EQ(std::distance(fs::directory_iterator(home.Root() / "config"), {}), 1);
+}
+
+// A file kept as a symlink, as dotfile managers such as GNU stow keep it, is written through the
+// link: what it leads to is replaced, safely as a file of its own would be, and the links stay.
+// Links that lead into a missing folder, or round in a circle, are said and left as they are.
+TEST_F(LocationTest, AFileKeptAsASymlinkIsWrittenThroughIt) {
+    const std::string dotfiles = home.Path("dotfiles");
+    const std::string kept = dotfiles + "/location";
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> links;  // name, what it points to
+        std::string written;  // the file that then holds the location; empty: nothing written
+        std::string said;     // what stderr then says after the common start
+    } cases[] = {
+        {"an absolute link", {{File(), kept}}, kept, ""},
+        {"a relative link", {{File(), "../home/dotfiles/location"}}, kept, ""},
+        {"a chain of links",
+         {{File(), dotfiles + "/link"}, {dotfiles + "/link", "location"}},
+         kept,
+         ""},
+        {"a link to a file still to come", {{File(), dotfiles + "/new"}}, dotfiles + "/new", ""},
+        {"a link into a missing folder",
+         {{File(), dotfiles + "/gone/location"}},
+         "",
+         dotfiles + "/gone/location: No such file or directory"},
+        {"a link to itself",
+         {{File(), "location"}},
+         "",
+         File() + ": Too many levels of symbolic links"},
+        {"links in a circle",
+         {{File(), dotfiles + "/link"}, {dotfiles + "/link", File()}},
+         "",
+         File() + ": Too many levels of symbolic links"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Keep(Kept::Nothing);
+        fs::remove_all(dotfiles);
+        fs::create_directories(dotfiles);
+        std::ofstream(kept) << game.Path() << '\n';
+        for (const auto& [name, target] : c.links) fs::create_symlink(target, name);
+        RememberedLocation remembered(File());
+        testing::internal::CaptureStderr();
+        remembered.Write(other.Path());
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said, c.said.empty()
+                            ? ""
+                            : "EditorStarter: cannot remember the game folder: " + c.said + "\n");
+        for (const auto& [name, target] : c.links) {
+            ASSERT_TRUE(fs::is_symlink(name)) << name;
+            EXPECT_EQ(fs::read_symlink(name), target);
+        }
+        if (!c.written.empty()) {
+            EXPECT_EQ(fs::symlink_status(c.written).type(), fs::file_type::regular);
+            EXPECT_EQ(remembered.Read(), other.Path());
+        }
+        if (c.written != kept) {
+            std::string text;
+            std::getline(std::ifstream(kept), text);
+            EXPECT_EQ(text, game.Path());
+        }
+        // Nothing stays beside the links or the files they lead to.
+        std::set<fs::path> known{kept, c.written};
+        for (const auto& link : c.links) known.insert(link.first);
+        for (const fs::path& folder : {home.Root() / "config", fs::path(dotfiles)})
+            for (const auto& entry : fs::directory_iterator(folder))
+                EXPECT_TRUE(known.contains(entry.path())) << entry.path();
+    }
 }
 
 TEST(RememberedLocation, TheFileLiesInTheXdgConfigFolder) {

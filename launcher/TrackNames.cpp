@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QListView>
+
 #include "platform/core/Files.h"
 #include "platform/core/FolderWalk.h"
 #include "platform/core/Text.h"
@@ -44,6 +46,9 @@ QStringList TrackCompletions(const QStringList& tracks, const QString& typed) {
 TrackNameCompleter::TrackNameCompleter(QLineEdit& nameBox) : completer_(&offered_) {
     // The completer filters the list once more, by the typed text: it must keep every offer.
     completer_.setCaseSensitivity(Qt::CaseInsensitive);
+    // Every offer is one line in the same font: the list lays out thousands of rows without
+    // measuring each one's text.
+    qobject_cast<QListView*>(completer_.popup())->setUniformItemSizes(true);
     nameBox.setCompleter(&completer_);
     // The list is filled before the box asks the completer, within the same key press.
     connect(&nameBox, &QLineEdit::textEdited, this, &TrackNameCompleter::Offer);

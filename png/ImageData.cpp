@@ -175,14 +175,16 @@ struct ScanlineDecoder {
             const size_t got = stream.ReadPieces(batch, scanlineBytes,
                                                  std::min<size_t>(capacity, height - rowsWritten));
             size_t count = got / scanlineBytes;
-            if (const size_t part = got % scanlineBytes; part != 0 || got == 0) {
-                complete = false;
-                if (got == 0) break;
-                std::memcpy(batch + count * scanlineBytes + part, slot(count) + part,
-                            scanlineBytes - part);
+            const size_t part = got % scanlineBytes;
+            complete = got != 0 && part == 0;
+            if (got == 0) break;
+            if (count != 0) DecodeScanlines(batch, rowBytes, count);
+            if (part != 0) {
+                // Taken from the scanline two rows up once that one is reconstructed.
+                std::memcpy(slot(count + 2) + part, slot(count) + part, scanlineBytes - part);
+                DecodeScanlines(slot(count + 2), rowBytes, 1);
                 ++count;
             }
-            DecodeScanlines(batch, rowBytes, count);
             std::memmove(slot(0), slot(count), 2 * scanlineBytes);
         }
     }

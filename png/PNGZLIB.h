@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <optional>
 
 #include <zlib.h>
 
@@ -37,10 +36,9 @@ protected:
     std::unique_ptr<uint8_t[]> buffer_;  // the input buffer, made when first filled
 };
 
-// Inflates a zlib stream read from the source, exactly as a plain stream that inflates only
-// what each read delivers, taking its input in 65536-byte blocks counted from where it began
-// reading the source: the source's position when the stream was made, its start after a
-// restart. PNGZLIB.cpp tells how small reads are served from output inflated ahead.
+// Inflates a zlib stream read from the source. Every read inflates straight into the caller's
+// buffer, taking its input in 65536-byte blocks counted from where the stream began reading the
+// source (the source's position when the stream was made, its start after a restart).
 class TZDecompressionStream : public TCustomZStream {
 public:
     explicit TZDecompressionStream(platform::Stream& source);
@@ -51,8 +49,8 @@ public:
     size_t Read(void* buffer, size_t count) override;
     // Reads as pieces reads of pieceBytes each would, one after another: delivers the bytes
     // they would deliver, up to and with the first that comes up short, before one of them
-    // raises, and raises only when the first one would. May deliver fewer pieces than asked
-    // while more can come; delivers nothing only when the next read would.
+    // raises, and raises only when the first one would. When it stops before a piece that
+    // raises, the next read raises as that piece would.
     size_t ReadPieces(void* buffer, size_t pieceBytes, size_t pieces);
     // Writing is not possible; it raises EZDecompressionError.
     size_t Write(const void* buffer, size_t count) override;
@@ -61,73 +59,72 @@ public:
     int64_t Seek(int64_t offset, platform::SeekOrigin origin) override;
 
 private:
-    // Reads of at least this many bytes inflate straight into the caller's buffer.
-    static constexpr size_t kDirectReadBytes = 1024;
-    static constexpr size_t kAheadBytes = 65536;
-
-    // zlib as a block inflated ahead began, with where its input stood then.
-    struct KeptState {
+    // zlib as it stood at a moment within the current input block, to inflate again from.
+    struct Checkpoint {
         z_stream zstream{};
         bool kept = false;
-        uint64_t output = 0;
-        int64_t input = 0;     // where zlib's next input byte lies in the source
-        size_t inputLeft = 0;  // the bytes of its input block from there on, held byte included
-        bool held = false;
+        uint64_t output = 0;  // the bytes delivered by then
         uint32_t check = 1;
-        std::array<uint8_t, 4> before{};  // the four source bytes before input
+        int64_t input = 0;  // where zlib's next input byte lay in the source
+        uInt inputLeft = 0;
     };
+    // zlib inflating again from the checkpoint, over the same input block; the output is
+    // thrown away, only where zlib stands counts.
+    class Replay {
+    public:
+        Replay(const TZDecompressionStream& stream, bool withholdLastByte);
+        ~Replay();
+        Replay(const Replay&) = delete;
+        Replay& operator=(const Replay&) = delete;
 
-    // Output inflated ahead for small reads, and zlib's failure right after it.
-    struct Ahead {
-        std::unique_ptr<uint8_t[]> bytes;  // made at the first small read
-        size_t position = 0;
-        size_t end = 0;
-        int failure = Z_OK;
-        std::optional<bool> readEndingAtFailureRaises;
-        KeptState start;
+        // Inflates up to output bytes delivered in all, or until zlib asks for input or
+        // fails; zlib's last answer.
+        int InflateTo(uint64_t output);
+        uint64_t Output() const { return output_; }
+        // Gives zlib the withheld byte with no room to write: whether it takes it.
+        bool TakesLastByteWithoutRoom();
+
+    private:
+        const TZDecompressionStream& stream_;
+        z_stream zstream_{};
+        uint32_t check_;
+        uint64_t output_;
     };
 
     void Restart();
-    // zlib's inflate over what next_out and next_in give, with the data check made here.
-    int InflateStep();
-    // The four source bytes before zlib's next input byte (at the stream's end, its trailer),
-    // without reading the source again.
-    std::array<uint8_t, 4> InputBefore() const;
     // Moves the source back to where this stream has read it, if someone moved it.
     void FollowSource();
-    // Takes the next up to most source bytes as input, holding back the last.
-    bool Refill(size_t most = kBufferSize);
-    // Gives zlib the held byte, or else the next block; false when the source has no more.
-    bool GiveInput();
-    // Inflates into out until count bytes are delivered or no more can come; gives zlib input
-    // when it asks with room left, unless stopAtInput and it has delivered bytes already.
-    // code is zlib's last answer, negative when it failed right after the bytes delivered.
-    size_t Inflate(uint8_t* out, size_t count, bool stopAtInput, int& code);
-    // What the plain stream's last inflate call of a read does past the read's last byte: go
-    // on with the input it has, the held byte included. zlib's answer.
-    int LookAhead();
-    // A read's bytes beyond those inflated ahead, inflated straight into out.
-    size_t InflateDirect(uint8_t* out, size_t count);
-    // One read as the plain stream's, after the first step of every read.
-    size_t ReadOnce(uint8_t* out, size_t count);
-    // The end of a read that took the last byte inflated ahead.
-    void EndAtAheadEnd();
-    void InflateAhead();
-    size_t TakeAhead(uint8_t* out, size_t count);
-    void KeepState();
-    // Whether a read ending right where the failure lies raises: inflates up to there again
-    // from the state kept when the block began, as that read would.
-    bool ReadEndingAtFailureRaises();
+    // Takes the next block of the source as zlib's input; false when the source has no more.
+    bool Refill();
+    // The source's byte at position, which lies in the current input block.
+    const uint8_t* InputAt(int64_t position) const;
+    // The four source bytes before next, zlib's next input byte (at the stream's end, its
+    // trailer), without reading the source again.
+    std::array<uint8_t, 4> InputBefore(const uint8_t* next) const;
+    // zlib's inflate, with the data check made here over what it wrote.
+    int InflateStep(z_stream& zstream, uint32_t& check) const;
+    // Inflates into out until count bytes are written, zlib asks for input or gives code other
+    // than Z_OK. The bytes written.
+    size_t Inflate(z_stream& zstream, uint32_t& check, uint8_t* out, size_t count, int& code) const;
+    // Keeps zlib as it stands, output bytes delivered.
+    void KeepCheckpoint(uint64_t output);
+    void DropCheckpoint();
+    // The bytes of the pieces before the one in which zlib failed, done bytes after start.
+    size_t PiecesBeforeFailure(uint64_t start, size_t done, size_t pieceBytes, size_t count,
+                               int code);
+    // The bytes the pieces deliver when the source ended, done bytes after start.
+    size_t PiecesBeforeSourceEnd(uint64_t start, size_t done, size_t pieceBytes) const;
 
     // The source when it is a memory stream: its bytes are then inflated where they lie
     // instead of being copied into the input buffer first.
     platform::MemoryStream* memorySource_;
-    uint64_t delivered_ = 0;
-    uint32_t check_ = 1;  // the Adler-32 of all output so far
+    int64_t blockStart_ = 0;  // where the current input block begins in the source
     // The four source bytes before the input buffer's block; a memory source needs none.
     std::array<uint8_t, 4> beforeBlock_{};
-    bool held_ = false;  // the input block's last byte, in the input after what zlib was given
-    Ahead ahead_;
+    uint64_t delivered_ = 0;
+    uint32_t check_ = 1;  // the Adler-32 of all output so far
+    int failure_ = Z_OK;  // zlib's failure that the next read raises
+    Checkpoint checkpoint_;
 };
 
 }  // namespace png

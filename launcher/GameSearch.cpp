@@ -50,9 +50,10 @@ std::vector<std::string> Prefixes(const GameSearch& where) {
                                   std::string_view namesStart) {
         if (!base.starts_with(PathDelim)) return;
         const std::string parent = base + folder;
-        for (const platform::FolderEntry& entry : platform::ReadFolder(parent))
-            if (entry.Folder && entry.Name.starts_with(namesStart))
-                prefixes.push_back(parent + PathDelim + entry.Name);
+        // The name decides first: an entry of the home that is no prefix is never looked at.
+        const auto isPrefix = [&](std::string_view name) { return name.starts_with(namesStart); };
+        for (const platform::FolderEntry& entry : platform::ReadFolder(parent, isPrefix))
+            if (entry.Folder) prefixes.push_back(parent + PathDelim + entry.Name);
     };
     addFoldersOf(where.Home, "", ".wine");
     addFoldersOf(where.Home, "/Games", "");

@@ -23,13 +23,13 @@ std::string Joined(const std::string& folder, std::string_view name) {
 
 }  // namespace
 
-std::vector<FolderEntry> ReadFolder(const std::string& folder) {
+std::vector<FolderEntry> ReadFolder(const std::string& folder, const NameFilter& wanted) {
     std::vector<FolderEntry> entries;
     const std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(folder.c_str()), closedir);
     if (!listing) return entries;
     while (const dirent* entry = readdir(listing.get())) {
         const std::string_view name = entry->d_name;
-        if (name == "." || name == "..") continue;
+        if (name == "." || name == ".." || (wanted && !wanted(name))) continue;
         if (entry->d_type != DT_UNKNOWN && entry->d_type != DT_LNK) {
             entries.push_back({.Name = std::string(name),
                                .Folder = entry->d_type == DT_DIR,

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -13,9 +14,12 @@ struct FolderEntry {
     bool File = false;  // a regular file
 };
 
-// The folder's entries but "." and ".." and broken symlinks; none when it cannot be read. Only
-// what the listing cannot tell is asked of each entry, so a large folder costs one read.
-std::vector<FolderEntry> ReadFolder(const std::string& folder);
+// The folder's entries but "." and ".." and broken symlinks, and only those whose names `wanted`
+// takes when it is given; none when the folder cannot be read. Only what the listing cannot tell
+// is asked of each entry, and only of a wanted one: a large folder costs one read, and a symlink
+// to a network folder that stops answering is not touched unless its name is wanted.
+using NameFilter = std::function<bool(std::string_view)>;
+std::vector<FolderEntry> ReadFolder(const std::string& folder, const NameFilter& wanted = {});
 
 // How far a walk goes: how many folders below its starts it reads, and how many in all.
 struct WalkBounds {

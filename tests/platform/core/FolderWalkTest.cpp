@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/FolderWalk.h"
@@ -117,4 +118,26 @@ TEST(FolderWalkTest, FromTheRootFolder) {
     ASSERT_FALSE(paths.empty());
     EXPECT_EQ(paths.front(), "/");
     for (const std::string& path : paths) EXPECT_FALSE(path.starts_with("//")) << path;
+}
+
+// Only wanted names are kept, each asked once, and a wanted symlink counts as what it points to.
+TEST(FolderWalkTest, ReadingAFolderKeepsTheWantedNames) {
+    GameFolder home;
+    home.AddFile(".wine/drive_c/file");
+    home.AddFile("Documents/notes.txt");
+    fs::create_directory_symlink(home.Path(".wine"), home.Path(".wine-linked"));
+    fs::create_directory_symlink(home.Path("Documents"), home.Path("NAS"));
+    std::multiset<std::string> asked;
+    const std::vector<FolderEntry> entries =
+        platform::ReadFolder(home.Path(), [&](std::string_view name) {
+            asked.emplace(name);
+            return name.starts_with(".wine");
+        });
+    EXPECT_EQ(asked, (std::multiset<std::string>{".wine", ".wine-linked", "Documents", "NAS"}));
+    std::vector<std::string> kept;
+    kept.reserve(entries.size());
+    for (const FolderEntry& entry : entries)
+        kept.push_back(entry.Name + (entry.Folder ? " folder" : " other"));
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<std::string>{".wine folder", ".wine-linked folder"}));
 }

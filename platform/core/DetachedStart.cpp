@@ -4,10 +4,11 @@
 #include <spawn.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <string_view>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -16,19 +17,31 @@ namespace platform {
 
 namespace {
 
-// The launcher's environment with the plan's variables set over it.
-std::vector<std::string> EnvironmentFor(const ShellPlan& plan) {
-    std::vector<std::string> variables;
-    for (char** variable = environ; *variable != nullptr; ++variable) {
-        const std::string_view entry(*variable);
-        const std::string_view name = entry.substr(0, entry.find('='));
-        if (std::none_of(plan.environment.begin(), plan.environment.end(),
-                         [&](const auto& set) { return set.first == name; }))
-            variables.emplace_back(entry);
+using Variables = std::vector<std::pair<std::string, std::string>>;  // name, value
+
+// What a started program gets over the inherited environment: PWD names its working folder, as a
+// shell that changed into it would have it, and the plan's variables are set.
+Variables SetFor(const ShellPlan& plan, const std::string& directory) {
+    Variables set;
+    if (!directory.empty()) set.emplace_back("PWD", directory);
+    set.insert(set.end(), plan.environment.begin(), plan.environment.end());
+    return set;
+}
+
+// The inherited environment with the variables set over it, each variable exactly once. An
+// inherited environment may name one twice, and programs differ in which they take (Wine's loader
+// and getenv the first, a shell the last), so of twins only the first stays, as getenv has it.
+std::vector<std::string> EnvironmentOf(const char* const* inherited, const Variables& set) {
+    std::vector<std::string> entries;
+    std::unordered_set<std::string_view> names;
+    for (const auto& [name, value] : set)
+        if (names.insert(name).second)
+            entries.push_back(std::string(name).append("=").append(value));
+    for (const char* const* entry = inherited; *entry != nullptr; ++entry) {
+        const std::string_view text = *entry;
+        if (names.insert(text.substr(0, text.find('='))).second) entries.emplace_back(text);
     }
-    for (const auto& [name, value] : plan.environment)
-        variables.push_back(std::string(name).append(1, '=').append(value));
-    return variables;
+    return entries;
 }
 
 // The pointers execve takes, into strings that outlive the call.
@@ -62,7 +75,7 @@ public:
 pid_t StartDetached(const ShellPlan& plan, const std::string& directory, int output) {
     std::vector<std::string> arguments{plan.program};
     arguments.insert(arguments.end(), plan.arguments.begin(), plan.arguments.end());
-    std::vector<std::string> environment = EnvironmentFor(plan);
+    std::vector<std::string> environment = EnvironmentOf(environ, SetFor(plan, directory));
     SpawnSettings settings;
     posix_spawn_file_actions_addopen(&settings.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     if (output >= 0) {

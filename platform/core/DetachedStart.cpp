@@ -70,9 +70,8 @@ public:
     posix_spawnattr_t attributes{};
 };
 
-}  // namespace
-
-pid_t StartDetached(const ShellPlan& plan, const std::string& directory, int output) {
+// posix_spawn's answer: 0 with the process id, or why the system refused to start the program.
+int Spawn(const ShellPlan& plan, const std::string& directory, int output, pid_t& pid) {
     std::vector<std::string> arguments{plan.program};
     arguments.insert(arguments.end(), plan.arguments.begin(), plan.arguments.end());
     std::vector<std::string> environment = EnvironmentOf(environ, SetFor(plan, directory));
@@ -95,11 +94,17 @@ pid_t StartDetached(const ShellPlan& plan, const std::string& directory, int out
                              POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     const std::vector<char*> argv = Pointers(arguments);
     const std::vector<char*> envp = Pointers(environment);
+    return posix_spawn(&pid, plan.program.c_str(), &settings.actions, &settings.attributes,
+                       argv.data(), envp.data());
+}
+
+}  // namespace
+
+pid_t StartDetached(const ShellPlan& plan, const std::string& directory, int output) {
     pid_t pid = -1;
-    const int failure = posix_spawn(&pid, plan.program.c_str(), &settings.actions,
-                                    &settings.attributes, argv.data(), envp.data());
+    const int failure = Spawn(plan, directory, output, pid);
     if (failure == 0) return pid;
-    errno = failure;
+    errno = failure;  // once Spawn has freed its settings, which may change errno
     return -1;
 }
 

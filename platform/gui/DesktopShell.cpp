@@ -2,6 +2,7 @@
 
 #include <sys/wait.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -54,15 +55,18 @@ bool DesktopShell::Open(const std::string& /*operation*/, const std::string& fil
                         const std::string& parameters, const std::string& directory,
                         int /*showCommand*/) {
     ShellPlan plan = PlanOpen(file, parameters, directory);
-    if (plan.failure.empty() && !Start(plan, NativePath(directory)))
-        plan.failure = ShellFailure(plan.subject, plan.program + " did not start");
+    if (plan.failure.empty()) {
+        const std::string refused = Start(plan, NativePath(directory));
+        if (!refused.empty())
+            plan.failure = ShellFailure(plan.subject, plan.program + " did not start: " + refused);
+    }
     if (plan.failure.empty()) return true;
     std::fprintf(stderr, "shell open: %s\n", plan.failure.c_str());
     errors_.ShowError(ErrorBoxText(plan.failure));
     return false;
 }
 
-bool DesktopShell::Start(const ShellPlan& plan, const std::string& folder) {
+std::string DesktopShell::Start(const ShellPlan& plan, const std::string& folder) {
     const StartLog log(StartLogFolder(), plan, folder);
     if (!log.Failure().empty() && !logFailureSaid_) {
         std::fprintf(stderr, "start log: %s; started programs write to stderr\n",
@@ -70,7 +74,7 @@ bool DesktopShell::Start(const ShellPlan& plan, const std::string& folder) {
         logFailureSaid_ = true;
     }
     const pid_t child = StartDetached(plan, folder, log.Descriptor());
-    if (child < 0) return false;
+    if (child < 0) return std::strerror(errno);
     const auto started = std::chrono::steady_clock::now();
     const std::string logPath = log.Descriptor() >= 0 ? log.Path() : "";
     new ExitWatch(
@@ -82,7 +86,7 @@ bool DesktopShell::Start(const ShellPlan& plan, const std::string& folder) {
             errors_.ShowError(ErrorBoxText(text));
         },
         &watches_);
-    return true;
+    return {};
 }
 
 }  // namespace platform

@@ -11,8 +11,8 @@ namespace platform {
 // The open request on a Linux desktop: PlanOpen decides, this starts the program it names,
 // detached in the working folder as it is on disk, a Windows program with WINEPREFIX set to its
 // prefix. The operation and the show command have no say here: every start shows its window
-// normally. A request that cannot be carried out is shown in the error box with the file and the
-// reason, printed on stderr, and answered with false.
+// normally. A request that cannot be carried out, a start the system refuses included, is shown
+// in the error box with the file and the reason, printed on stderr, and answered with false.
 //
 // The started program writes its output to its log, "NAME.log" in the logs folder (StartLog.h).
 // Nothing waits for it; when it ends within kAtOnce with a failure status or by a signal, the
@@ -26,8 +26,9 @@ public:
               const std::string& directory, int showCommand) override;
 
 private:
-    // Starts the planned program with its log and watches its end; false when it did not start.
-    bool Start(const ShellPlan& plan, const std::string& folder);
+    // Starts the planned program with its log and watches its end. Returns why the system refused
+    // to start it, in the system's words ("Exec format error"); empty when it started.
+    std::string Start(const ShellPlan& plan, const std::string& folder);
 
     ErrorDisplay& errors_;
     QObject watches_;  // the exit watches of the programs started

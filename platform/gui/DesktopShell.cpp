@@ -18,8 +18,6 @@ namespace platform {
 
 namespace {
 
-// A program that fails within this time failed to start, as far as the user can tell.
-constexpr std::chrono::seconds kAtOnce{5};
 constexpr int kShownLines = 10;
 
 bool Failed(int status) {
@@ -80,7 +78,8 @@ std::string DesktopShell::Start(const ShellPlan& plan, const std::string& folder
     new ExitWatch(
         child,
         [this, name = StartedName(plan), logPath, from = log.OutputStart(), started](int status) {
-            if (!Failed(status) || std::chrono::steady_clock::now() - started > kAtOnce) return;
+            if (!Failed(status) || std::chrono::steady_clock::now() - started > failedStartBound_)
+                return;
             const std::string text = EndedAtOnce(name, status, logPath, from);
             std::fprintf(stderr, "shell open: %s\n", text.c_str());
             errors_.ShowError(ErrorBoxText(text));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 #include <QObject>
 
 #include "platform/core/ShellPlan.h"
@@ -15,12 +17,18 @@ namespace platform {
 // in the error box with the file and the reason, printed on stderr, and answered with false.
 //
 // The started program writes its output to its log, "NAME.log" in the logs folder (StartLog.h).
-// Nothing waits for it; when it ends within kAtOnce with a failure status or by a signal, the
-// error box says so with the last lines of its output and names the log. A log that cannot be
-// written leaves the start be and is said once on stderr.
+// Nothing waits for it; when it ends within the failed-start bound with a failure status or by a
+// signal, the error box says so with the last lines of its output and names the log. A log that
+// cannot be written leaves the start be and is said once on stderr.
 class DesktopShell : public Shell {
 public:
-    explicit DesktopShell(ErrorDisplay& errors) : errors_(errors) {}
+    // A program that fails within this time of its start failed to start, as far as the user can
+    // tell; a later failure is its own business.
+    static constexpr std::chrono::seconds kFailedStartBound{5};
+
+    explicit DesktopShell(ErrorDisplay& errors,
+                          std::chrono::milliseconds failedStartBound = kFailedStartBound)
+        : errors_(errors), failedStartBound_(failedStartBound) {}
 
     bool Open(const std::string& operation, const std::string& file, const std::string& parameters,
               const std::string& directory, int showCommand) override;
@@ -31,6 +39,7 @@ private:
     std::string Start(const ShellPlan& plan, const std::string& folder);
 
     ErrorDisplay& errors_;
+    std::chrono::milliseconds failedStartBound_;
     QObject watches_;  // the exit watches of the programs started
     bool logFailureSaid_ = false;
 };

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The built launcher under a real X server, with Wines that fail at once, end well or keep
-# running. A start that fails at once comes up in the error box with its last output and leaves
-# its output in the editor's log; the others show nothing, and a program still running outlives
-# the launcher.
+# The built launcher under a real X server, with Wines that fail at once, end well, fail later or
+# keep running. A start that fails at once comes up in the error box with its last output and
+# leaves its output in the editor's log; the others show nothing, and a program still running
+# outlives the launcher.
 # Usage: failed_start_e2e.sh EDITOR_STARTER
 set -euo pipefail
 program=$1
@@ -26,6 +26,7 @@ wine_that() {
 wine_that failing "echo 'starting editor.exe'; echo '$missing' >&2; exit 3"
 wine_that fine "echo 'editor closed' >&2"
 wine_that running "exec sleep 60"
+wine_that late "sleep 6; exit 3"
 wine_pid() { wait_for test -f "$work/records/wine.pid" || fail "wine was not started"; cat "$work/records/wine.pid"; }
 
 # Fails at once: the box comes within 7 seconds with the last line; the log holds the start.
@@ -49,6 +50,16 @@ wait_for sh -c "! kill -0 $pid 2>/dev/null" || fail "wine was not reaped"
 sleep 1
 no_error_box || fail "an error box came up"
 grep -qFx 'editor closed' "$log" || fail "the log: $(cat "$log")"
+exit_button
+expect_exit_zero
+
+# Fails after the 5 seconds within which a failure is one to start: no box.
+start "$game" "$work/late:$PATH"
+create
+pid=$(wine_pid)
+wait_for sh -c "! kill -0 $pid 2>/dev/null" || fail "wine was not reaped"
+sleep 1
+no_error_box || fail "an error box came up"
 exit_button
 expect_exit_zero
 

@@ -108,6 +108,29 @@ diff "$work/expected" "$work/records/libraries" || fail "the Proton build's Wine
 exit_button
 expect_exit_zero
 
+# A first start with nothing remembered finds the newest game that a setup knows of, though it
+# lies outside the usual places: here a Lutris game on another drive, which then runs in its
+# prefix there.
+drive_game="$work/Games SSD/rovalt"
+prefix "$drive_game"
+mv "$drive_game/drive_c/Games" "$drive_game/drive_c/GOG Games"
+touch -d "@$(($(date +%s) + 60))" "$drive_game/drive_c/GOG Games/Rovalt/Rovalt.exe"
+mkdir -p "$XDG_CONFIG_HOME/lutris/games"
+cat >"$XDG_CONFIG_HOME/lutris/games/rovalt-on-drive.yml" <<YAML
+game:
+  exe: $drive_game/drive_c/GOG Games/Rovalt/Rovalt.exe
+  prefix: $drive_game
+wine:
+  version: lutris-8.0-1-x86_64
+YAML
+rm -rf "$XDG_CONFIG_HOME/rovalt-editor-starter"
+game="$drive_game/drive_c/GOG Games/Rovalt"
+start "$HOME"
+expect_in_prefix lutris-wine "$drive_game" start_rovalt "$game" "$game/Rovalt.exe"
+exit_button
+expect_exit_zero
+rm -rf "$drive_game" "$XDG_CONFIG_HOME/lutris"
+
 # A Bottles bottle runs with its runner.
 game=$bottle/drive_c/Games/Rovalt
 start "$work" "" "$game"

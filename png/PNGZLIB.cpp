@@ -11,27 +11,26 @@
 //   last byte, or past it, in what zlib does with the input it has before it needs room to
 //   write.
 //
-// ReadPieces stands for many reads of one size (the scanlines of short rows) with one call of
-// inflate over all of them. The bytes are the same. Only where zlib runs out of the source's
-// input or fails can the reads differ from one such call, and only at a piece's end: whether
-// the read ending there already took the source's last byte, or already failed, looking past
-// its end. Those two questions are answered by inflating again from zlib's state kept when the
-// input block began, over the same block: once, where the source ends or zlib fails.
+// ReadPieces stands for many reads of one size (the scanlines of short rows). It first inflates
+// them all in one call over the input zlib has: the bytes are the same, and so is where zlib
+// stands after the last one, since each read too would have gone on as far as zlib goes before
+// it needs room to write. Only when zlib fails or asks for more input can the reads differ from
+// that call, in which read comes up short or fails: then zlib's state from before is taken back
+// and the pieces are read one read after another.
 //
 // zlib's own data check is turned off: the check of the output is made here, faster, and
 // compared with the stream's trailer when zlib reports the end. zlib reports the end only once
 // it has read the whole trailer itself, so a wrong check fails in the inflate call that takes
 // the trailer's last byte, where zlib's own check would, with the same text ("data error").
 //
-// Memory: the input buffer (64 KiB, only for a source that is not a memory stream); for
-// ReadPieces the kept copy of zlib's state (about 40 KiB: its window and its tables).
+// Memory: the input buffer (64 KiB, only for a source that is not a memory stream); during
+// ReadPieces a copy of zlib's state (about 40 KiB: its window and its tables).
 #include "png/PNGZLIB.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <utility>
-#include <vector>
 
 #include "png/Adler32.h"
 #include "png/ByteOrder.h"
@@ -48,9 +47,6 @@ int Check(int code) {
 
 constexpr const char* kInvalidStreamOperation = "Invalid stream operation";
 
-// Inflating again writes its output here, a part at a time: only where zlib stands counts.
-constexpr size_t kReplayBytes = 65536;
-
 }  // namespace
 
 TCustomZStream::TCustomZStream(platform::Stream& source)
@@ -65,10 +61,7 @@ TZDecompressionStream::TZDecompressionStream(platform::Stream& source)
     Check(inflateValidate(&zstream_, 0));
 }
 
-TZDecompressionStream::~TZDecompressionStream() {
-    DropCheckpoint();
-    inflateEnd(&zstream_);
-}
+TZDecompressionStream::~TZDecompressionStream() { inflateEnd(&zstream_); }
 
 void TZDecompressionStream::Restart() {
     Check(inflateReset(&zstream_));
@@ -81,7 +74,6 @@ void TZDecompressionStream::Restart() {
     delivered_ = 0;
     check_ = 1;
     failure_ = Z_OK;
-    DropCheckpoint();
 }
 
 void TZDecompressionStream::FollowSource() {
@@ -112,7 +104,6 @@ bool TZDecompressionStream::Refill() {
         if (got != 0) beforeBlock_ = before;  // zlib has taken the whole block
     }
     if (got == 0) return false;
-    DropCheckpoint();  // a checkpoint lies within one block
     blockStart_ = sourcePosition_;
     sourcePosition_ += static_cast<int64_t>(got);
     zstream_.next_in = const_cast<uint8_t*>(InputAt(blockStart_));
@@ -130,144 +121,106 @@ std::array<uint8_t, 4> TZDecompressionStream::InputBefore(const uint8_t* next) c
     return bytes;
 }
 
-int TZDecompressionStream::InflateStep(z_stream& zstream, uint32_t& check) const {
-    const uint8_t* const out = zstream.next_out;
-    const int code = inflate(&zstream, Z_NO_FLUSH);
-    check = Adler32(check, out, static_cast<size_t>(zstream.next_out - out));
+int TZDecompressionStream::InflateStep() {
+    const uint8_t* const out = zstream_.next_out;
+    const int code = inflate(&zstream_, Z_NO_FLUSH);
+    check_ = Adler32(check_, out, static_cast<size_t>(zstream_.next_out - out));
     if (code != Z_STREAM_END) return code;
     // As zlib's own check: every call at the end fails once the trailer differs.
-    const std::array<uint8_t, 4> trailer = InputBefore(zstream.next_in);
-    return ReadU32BE(trailer.data()) == check ? code : Z_DATA_ERROR;
+    const std::array<uint8_t, 4> trailer = InputBefore(zstream_.next_in);
+    return ReadU32BE(trailer.data()) == check_ ? code : Z_DATA_ERROR;
 }
 
-size_t TZDecompressionStream::Inflate(z_stream& zstream, uint32_t& check, uint8_t* out,
-                                      size_t count, int& code) const {
+size_t TZDecompressionStream::Inflate(uint8_t* out, size_t count, int& code) {
     size_t done = 0;
     for (;;) {
         const size_t ask = std::min<size_t>(count - done, UINT_MAX);
-        zstream.next_out = out + done;
-        zstream.avail_out = static_cast<uInt>(ask);
-        code = InflateStep(zstream, check);
-        done += ask - zstream.avail_out;
-        if (code != Z_OK || done == count || zstream.avail_out != 0) return done;
+        zstream_.next_out = out + done;
+        zstream_.avail_out = static_cast<uInt>(ask);
+        code = InflateStep();
+        done += ask - zstream_.avail_out;
+        if (code != Z_OK || done == count || zstream_.avail_out != 0) return done;
     }
 }
 
-void TZDecompressionStream::KeepCheckpoint(uint64_t output) {
-    DropCheckpoint();
-    Check(inflateCopy(&checkpoint_.zstream, &zstream_));
-    checkpoint_.kept = true;
-    checkpoint_.output = output;
-    checkpoint_.check = check_;
-    checkpoint_.input = sourcePosition_ - zstream_.avail_in;
-    checkpoint_.inputLeft = zstream_.avail_in;
+TZDecompressionStream::Kept::Kept(const TZDecompressionStream& stream)
+    : check(stream.check_), input(stream.zstream_.next_in), inputLeft(stream.zstream_.avail_in) {
+    Check(inflateCopy(&zstream, const_cast<z_stream*>(&stream.zstream_)));
 }
 
-void TZDecompressionStream::DropCheckpoint() {
-    if (checkpoint_.kept) inflateEnd(&checkpoint_.zstream);
-    checkpoint_.kept = false;
+TZDecompressionStream::Kept::~Kept() { inflateEnd(&zstream); }
+
+void TZDecompressionStream::Restore(Kept& kept) {
+    inflateEnd(&zstream_);
+    Check(inflateCopy(&zstream_, &kept.zstream));
+    check_ = kept.check;
+    zstream_.next_in = kept.input;
+    zstream_.avail_in = kept.inputLeft;
 }
 
-TZDecompressionStream::Replay::Replay(const TZDecompressionStream& stream, bool withholdLastByte)
-    : stream_(stream), check_(stream.checkpoint_.check), output_(stream.checkpoint_.output) {
-    Check(inflateCopy(&zstream_, const_cast<z_stream*>(&stream.checkpoint_.zstream)));
-    zstream_.next_in = const_cast<uint8_t*>(stream.InputAt(stream.checkpoint_.input));
-    zstream_.avail_in = stream.checkpoint_.inputLeft - (withholdLastByte ? 1 : 0);
-}
-
-TZDecompressionStream::Replay::~Replay() { inflateEnd(&zstream_); }
-
-int TZDecompressionStream::Replay::InflateTo(uint64_t output) {
-    std::vector<uint8_t> scratch(
-        static_cast<size_t>(std::min<uint64_t>(kReplayBytes, output - output_)));
-    int code = Z_OK;
-    while (output_ < output && code == Z_OK) {
-        const size_t ask =
-            static_cast<size_t>(std::min<uint64_t>(output - output_, scratch.size()));
-        const size_t got = stream_.Inflate(zstream_, check_, scratch.data(), ask, code);
-        output_ += got;
-        if (got != ask) break;  // zlib asks for input
+size_t TZDecompressionStream::ReadOnce(uint8_t* out, size_t count, int& code) {
+    code = Z_OK;
+    // Every read starts by giving zlib input when it has none.
+    if (zstream_.avail_in == 0 && !Refill()) return 0;
+    size_t done = 0;
+    for (;;) {
+        done += Inflate(out + done, count - done, code);
+        if (code < 0) return 0;
+        // Complete, wanting a dictionary that PNG never supplies, or full; or zlib asks for
+        // input with room left and the source has no more.
+        if (code != Z_OK || done == count || !Refill()) break;
     }
-    return code;
+    delivered_ += done;
+    return done;
 }
 
-bool TZDecompressionStream::Replay::TakesLastByteWithoutRoom() {
-    zstream_.avail_in = 1;
-    uint8_t none = 0;
-    zstream_.next_out = &none;
-    zstream_.avail_out = 0;
-    stream_.InflateStep(zstream_, check_);
-    return zstream_.avail_in == 0;
-}
-
-size_t TZDecompressionStream::PiecesBeforeFailure(uint64_t start, size_t done, size_t pieceBytes,
-                                                  size_t count, int code) {
-    size_t before = done / pieceBytes;
-    // Failing right at a piece's end: the call that filled the last piece failed looking past
-    // it; at another piece's end, that piece's read fails if zlib, inflating only up to there,
-    // fails before it needs room to write. Right after new input, the next piece's read fails:
-    // the one before ended when zlib had used up the input before.
-    if (done == count ||
-        (before != 0 && done % pieceBytes == 0 && start + done > checkpoint_.output &&
-         Replay(*this, false).InflateTo(start + done) < 0))
-        --before;
-    if (before == 0) throw EZDecompressionError(zError(code));
-    failure_ = code;
-    return before * pieceBytes;
-}
-
-size_t TZDecompressionStream::PiecesBeforeSourceEnd(uint64_t start, size_t done,
-                                                    size_t pieceBytes) const {
-    if (done < pieceBytes) return done;
-    // Without the source's last byte, zlib writes up to where it needs it. A read ending later
-    // took that byte to write; one ending right there takes it looking past its end unless zlib
-    // takes it only with room to write (a stored block). After a read that took it, the next
-    // starts without input and delivers nothing.
-    Replay replay(*this, true);
-    replay.InflateTo(start + done);
-    const uint64_t needs = replay.Output();
-    if (needs == start + done) return done;  // the byte adds nothing
-    uint64_t taken = (needs - start + pieceBytes - 1) / pieceBytes * pieceBytes;
-    if (start + taken == needs &&
-        (taken == 0 || needs == checkpoint_.output || !replay.TakesLastByteWithoutRoom()))
-        taken += pieceBytes;
-    return static_cast<size_t>(std::min<uint64_t>(taken, done));
+void TZDecompressionStream::RaiseFailure() {
+    if (failure_ != Z_OK) throw EZDecompressionError(zError(std::exchange(failure_, Z_OK)));
 }
 
 size_t TZDecompressionStream::Read(void* buffer, size_t count) {
-    return ReadPieces(buffer, count, 1);
+    if (count == 0) return 0;
+    RaiseFailure();
+    FollowSource();
+    const size_t done = ReadOnce(static_cast<uint8_t*>(buffer), count, failure_);
+    if (failure_ > 0) failure_ = Z_OK;  // the end, or a dictionary: no failure
+    RaiseFailure();
+    return done;
 }
 
 size_t TZDecompressionStream::ReadPieces(void* buffer, size_t pieceBytes, size_t pieces) {
     if (pieceBytes == 0 || pieces == 0) return 0;
-    if (failure_ != Z_OK) throw EZDecompressionError(zError(std::exchange(failure_, Z_OK)));
+    RaiseFailure();
     FollowSource();
-    // Every read starts by giving zlib input when it has none.
-    if (zstream_.avail_in == 0 && !Refill()) return 0;
-    pieces = std::min(pieces, SIZE_MAX / pieceBytes);
-    const bool batched = pieces > 1;
-    const uint64_t start = delivered_;
-    if (batched && !checkpoint_.kept) KeepCheckpoint(start);
     auto* const out = static_cast<uint8_t*>(buffer);
-    const size_t count = pieceBytes * pieces;
-    size_t done = 0;
-    for (;;) {
+    pieces = std::min(pieces, SIZE_MAX / pieceBytes);
+    if (pieces > 1 && (zstream_.avail_in != 0 || Refill())) {
+        // All pieces in one go, over the input zlib has. Unless zlib fails or asks for more,
+        // each read would have inflated the same from the same input, looking past its end as
+        // far as zlib goes before it needs room to write.
+        const size_t count = pieceBytes * pieces;
+        Kept kept(*this);
         int code = Z_OK;
-        done += Inflate(zstream_, check_, out + done, count - done, code);
-        if (code < 0) {
-            done = PiecesBeforeFailure(start, done, pieceBytes, count, code);
-            break;
+        const size_t done = Inflate(out, count, code);
+        if (code > 0 || (code == Z_OK && done == count)) {
+            delivered_ += done;
+            return done;
         }
-        // Complete, wanting a dictionary that PNG never supplies, or full.
-        if (code != Z_OK || done == count) break;
-        // zlib asks for input with room left.
-        if (!Refill()) {
-            if (batched) done = PiecesBeforeSourceEnd(start, done, pieceBytes);
-            break;
-        }
-        if (batched) KeepCheckpoint(start + done);
+        Restore(kept);
     }
-    delivered_ = start + done;
+    // Read for read, from the state before.
+    size_t done = 0;
+    for (size_t piece = 0; piece < pieces; ++piece) {
+        int code = Z_OK;
+        const size_t got = ReadOnce(out + done, pieceBytes, code);
+        if (code < 0) {
+            failure_ = code;  // raised now, or by the next read when pieces came before
+            if (piece == 0) RaiseFailure();
+            break;
+        }
+        done += got;
+        if (got != pieceBytes) break;
+    }
     return done;
 }
 

@@ -59,36 +59,17 @@ public:
     int64_t Seek(int64_t offset, platform::SeekOrigin origin) override;
 
 private:
-    // zlib as it stood at a moment within the current input block, to inflate again from.
-    struct Checkpoint {
+    // zlib's state, the check and the input as they stood, to be taken back.
+    struct Kept {
+        explicit Kept(const TZDecompressionStream& stream);
+        ~Kept();
+        Kept(const Kept&) = delete;
+        Kept& operator=(const Kept&) = delete;
+
         z_stream zstream{};
-        bool kept = false;
-        uint64_t output = 0;  // the bytes delivered by then
-        uint32_t check = 1;
-        int64_t input = 0;  // where zlib's next input byte lay in the source
-        uInt inputLeft = 0;
-    };
-    // zlib inflating again from the checkpoint, over the same input block; the output is
-    // thrown away, only where zlib stands counts.
-    class Replay {
-    public:
-        Replay(const TZDecompressionStream& stream, bool withholdLastByte);
-        ~Replay();
-        Replay(const Replay&) = delete;
-        Replay& operator=(const Replay&) = delete;
-
-        // Inflates up to output bytes delivered in all, or until zlib asks for input or
-        // fails; zlib's last answer.
-        int InflateTo(uint64_t output);
-        uint64_t Output() const { return output_; }
-        // Gives zlib the withheld byte with no room to write: whether it takes it.
-        bool TakesLastByteWithoutRoom();
-
-    private:
-        const TZDecompressionStream& stream_;
-        z_stream zstream_{};
-        uint32_t check_;
-        uint64_t output_;
+        uint32_t check;
+        Bytef* input;
+        uInt inputLeft;
     };
 
     void Restart();
@@ -102,18 +83,15 @@ private:
     // trailer), without reading the source again.
     std::array<uint8_t, 4> InputBefore(const uint8_t* next) const;
     // zlib's inflate, with the data check made here over what it wrote.
-    int InflateStep(z_stream& zstream, uint32_t& check) const;
+    int InflateStep();
     // Inflates into out until count bytes are written, zlib asks for input or gives code other
     // than Z_OK. The bytes written.
-    size_t Inflate(z_stream& zstream, uint32_t& check, uint8_t* out, size_t count, int& code) const;
-    // Keeps zlib as it stands, output bytes delivered.
-    void KeepCheckpoint(uint64_t output);
-    void DropCheckpoint();
-    // The bytes of the pieces before the one in which zlib failed, done bytes after start.
-    size_t PiecesBeforeFailure(uint64_t start, size_t done, size_t pieceBytes, size_t count,
-                               int code);
-    // The bytes the pieces deliver when the source ended, done bytes after start.
-    size_t PiecesBeforeSourceEnd(uint64_t start, size_t done, size_t pieceBytes) const;
+    size_t Inflate(uint8_t* out, size_t count, int& code);
+    void Restore(Kept& kept);
+    // The plain read; code is zlib's failure, with nothing delivered, or its last answer.
+    size_t ReadOnce(uint8_t* out, size_t count, int& code);
+    // Raises the failure kept for the next read, if there is one.
+    void RaiseFailure();
 
     // The source when it is a memory stream: its bytes are then inflated where they lie
     // instead of being copied into the input buffer first.
@@ -124,7 +102,6 @@ private:
     uint64_t delivered_ = 0;
     uint32_t check_ = 1;  // the Adler-32 of all output so far
     int failure_ = Z_OK;  // zlib's failure that the next read raises
-    Checkpoint checkpoint_;
 };
 
 }  // namespace png

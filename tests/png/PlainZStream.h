@@ -1,0 +1,176 @@
+#pragma once
+
+// The plain decompression stream, and TZDecompressionStream read side by side with it: what the
+// differential test and the fuzz target fuzz_zstream hold the stream against.
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/core/Stream.h"
+#include "png/PNGZLIB.h"
+
+namespace zstreamcheck {
+
+using Bytes = std::vector<uint8_t>;
+
+// A read straight over zlib: inflate into the caller's buffer while it has room, giving zlib
+// the next 65536 bytes of the compressed data whenever it has used up what it has (counted from
+// the data's start); zlib checks the data itself.
+class PlainZStream {
+public:
+    explicit PlainZStream(const Bytes& compressed) : compressed_(compressed) {
+        inflateInit(&zstream_);
+    }
+    ~PlainZStream() { inflateEnd(&zstream_); }
+    PlainZStream(const PlainZStream&) = delete;
+    PlainZStream& operator=(const PlainZStream&) = delete;
+
+    // The bytes delivered; raises EZDecompressionError with zlib's text when inflate fails.
+    size_t Read(uint8_t* out, size_t count) {
+        size_t done = 0;
+        while (done < count) {
+            if (zstream_.avail_in == 0) {
+                const size_t step = std::min<size_t>(65536, compressed_.size() - consumed_);
+                if (step == 0) break;
+                zstream_.next_in = const_cast<uint8_t*>(compressed_.data() + consumed_);
+                zstream_.avail_in = uInt(step);
+                consumed_ += step;
+            }
+            zstream_.next_out = out + done;
+            zstream_.avail_out = uInt(count - done);
+            const int code = inflate(&zstream_, Z_NO_FLUSH);
+            done = count - zstream_.avail_out;
+            if (code < 0) throw png::EZDecompressionError(zError(code));
+            // Complete, or wanting a dictionary: nothing more comes.
+            if (code == Z_STREAM_END || code == Z_NEED_DICT) break;
+        }
+        return done;
+    }
+
+    // The compressed bytes zlib has taken so far.
+    size_t InputUsed() const { return consumed_ - zstream_.avail_in; }
+
+private:
+    const Bytes& compressed_;
+    size_t consumed_ = 0;
+    z_stream zstream_{};
+};
+
+// A source that is not a memory stream: the stream copies it into its input buffer.
+class VectorStream : public platform::Stream {
+public:
+    explicit VectorStream(const Bytes& bytes) : bytes_(bytes) {}
+    size_t Read(void* buffer, size_t count) override {
+        count = std::min(count, bytes_.size() - position_);
+        if (count != 0) std::memcpy(buffer, bytes_.data() + position_, count);
+        position_ += count;
+        ++reads;
+        return count;
+    }
+    size_t Write(const void*, size_t) override { return 0; }
+    int64_t Seek(int64_t offset, platform::SeekOrigin origin) override {
+        const int64_t base = origin == platform::SeekOrigin::Beginning ? 0
+                             : origin == platform::SeekOrigin::Current ? int64_t(position_)
+                                                                       : int64_t(bytes_.size());
+        position_ = size_t(std::clamp<int64_t>(base + offset, 0, int64_t(bytes_.size())));
+        return int64_t(position_);
+    }
+    int reads = 0;
+
+private:
+    const Bytes& bytes_;
+    size_t position_ = 0;
+};
+
+// What a read did: the bytes it delivered, or the class and message of what it raised.
+struct ReadOutcome {
+    Bytes bytes;
+    std::string raised;
+};
+
+template <class Read>
+ReadOutcome Outcome(size_t count, Read read) {
+    ReadOutcome outcome;
+    outcome.bytes.resize(count);
+    try {
+        outcome.bytes.resize(read(outcome.bytes.data()));
+    } catch (const platform::Exception& e) {
+        outcome.bytes.clear();
+        outcome.raised = std::string(e.ClassName()) + " \"" + e.Message() + '"';
+    }
+    return outcome;
+}
+
+// TZDecompressionStream over the compressed data, from a memory stream or from another source,
+// and the plain stream, read alike.
+class SideBySide {
+public:
+    SideBySide(const Bytes& compressed, bool fromMemory)
+        : plain_(compressed), other_(compressed), stream_(Source(compressed, fromMemory)) {}
+
+    // Reads pieces × pieceBytes with ReadPieces (with Read when pieces is 1) and that many plain
+    // reads of pieceBytes, up to the first that comes up short or raises. Empty when both
+    // delivered the same bytes and raised the same, when the plain one raised after pieces
+    // that ReadPieces delivered, in the next read; otherwise what differs. ended tells whether
+    // a read came up short or raised.
+    std::string Compare(size_t pieceBytes, size_t pieces, bool& ended) {
+        const size_t at = delivered_;
+        ReadOutcome expected;
+        for (size_t k = 0; k < pieces && expected.raised.empty(); ++k) {
+            ReadOutcome piece =
+                Outcome(pieceBytes, [&](uint8_t* out) { return plain_.Read(out, pieceBytes); });
+            expected.bytes.insert(expected.bytes.end(), piece.bytes.begin(), piece.bytes.end());
+            expected.raised = std::move(piece.raised);
+            if (piece.bytes.size() < pieceBytes) break;
+        }
+        ended = !expected.raised.empty() || expected.bytes.size() < pieceBytes * pieces;
+        delivered_ += expected.bytes.size();
+        ReadOutcome actual = Read(pieceBytes, pieces);
+        // The pieces before the one that raised come first, then the next read raises.
+        if (!expected.raised.empty() && !expected.bytes.empty() && actual.raised.empty() &&
+            actual.bytes == expected.bytes)
+            actual.raised = Read(pieceBytes, pieces).raised;
+        if (actual.bytes == expected.bytes && actual.raised == expected.raised) return {};
+        return "reading " + std::to_string(pieces) + " x " + std::to_string(pieceBytes) +
+               " bytes at " + std::to_string(at) + ": " + Describe(actual) + ", plain " +
+               Describe(expected);
+    }
+
+    const PlainZStream& Plain() const { return plain_; }
+
+private:
+    platform::Stream& Source(const Bytes& compressed, bool fromMemory) {
+        if (!fromMemory) return other_;
+        memory_.WriteBuffer(compressed.data(), compressed.size());
+        memory_.SetPosition(0);
+        return memory_;
+    }
+
+    ReadOutcome Read(size_t pieceBytes, size_t pieces) {
+        return Outcome(pieceBytes * pieces, [&](uint8_t* out) {
+            return pieces == 1 ? stream_.Read(out, pieceBytes)
+                               : stream_.ReadPieces(out, pieceBytes, pieces);
+        });
+    }
+
+    static std::string Describe(const ReadOutcome& outcome) {
+        return outcome.raised.empty()
+                   ? std::to_string(outcome.bytes.size()) + " bytes"
+                   : std::to_string(outcome.bytes.size()) + " bytes, then " + outcome.raised;
+    }
+
+    PlainZStream plain_;
+    platform::MemoryStream memory_;
+    VectorStream other_;
+    png::TZDecompressionStream stream_;
+    size_t delivered_ = 0;
+};
+
+}  // namespace zstreamcheck

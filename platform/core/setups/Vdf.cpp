@@ -1,0 +1,177 @@
+#include "platform/core/setups/Vdf.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <utility>
+
+#include "platform/core/NativePath.h"
+#include "platform/core/Text.h"
+
+namespace platform {
+
+namespace {
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+class Parser {
+public:
+    explicit Parser(std::string_view text) : text_(text) {
+        if (text_.starts_with("\xEF\xBB\xBF")) text_.remove_prefix(3);
+    }
+
+    // The entries up to the end of the text (depth 0) or up to the "}" that closes the section.
+    bool Entries(Vdf& section, int depth) {
+        for (;;) {
+            Token key = Next();
+            if (key.kind == Kind::End) return depth == 0;
+            if (key.kind == Kind::Close) return depth > 0;
+            if (key.kind != Kind::Text) return false;
+            Token value = Next();
+            if (value.kind == Kind::Text) {
+                section.entries.push_back(
+                    {.key = std::move(key.text), .text = std::move(value.text)});
+            } else if (value.kind == Kind::Open && depth < kVdfDepthLimit) {
+                Vdf inner{.key = std::move(key.text), .isSection = true};
+                if (!Entries(inner, depth + 1)) return false;
+                section.entries.push_back(std::move(inner));
+            } else {
+                return false;
+            }
+        }
+    }
+
+private:
+    enum class Kind { Text, Open, Close, End, Damaged };
+    struct Token {
+        Kind kind;
+        std::string text{};
+    };
+
+    void SkipBlanksAndComments() {
+        while (at_ < text_.size()) {
+            if (IsBlank(text_[at_])) {
+                ++at_;
+            } else if (text_.substr(at_, 2) == "//") {
+                at_ = std::min(text_.find('\n', at_), text_.size());
+            } else {
+                return;
+            }
+        }
+    }
+
+    Token Next() {
+        SkipBlanksAndComments();
+        if (at_ == text_.size()) return {Kind::End};
+        const char c = text_[at_];
+        if (c == '{' || c == '}') {
+            ++at_;
+            return {c == '{' ? Kind::Open : Kind::Close};
+        }
+        return c == '"' ? Quoted() : Unquoted();
+    }
+
+    Token Quoted() {
+        std::string text;
+        for (++at_; at_ < text_.size(); ++at_) {
+            const char c = text_[at_];
+            if (c == '"') {
+                ++at_;
+                return {Kind::Text, std::move(text)};
+            }
+            if (c == '\\' && at_ + 1 < text_.size()) {
+                const char escaped = Escaped(text_[at_ + 1]);
+                if (escaped != '\0') {
+                    text += escaped;
+                    ++at_;
+                    continue;
+                }
+            }
+            text += c;
+        }
+        return {Kind::Damaged};
+    }
+
+    // What the character after a back-slash stands for; NUL for one that is no escape.
+    static char Escaped(char c) {
+        switch (c) {
+            case 'n': return '\n';
+            case 't': return '\t';
+            case '\\': return '\\';
+            case '"': return '"';
+            default: return '\0';
+        }
+    }
+
+    Token Unquoted() {
+        const size_t start = at_;
+        while (at_ < text_.size() && !IsBlank(text_[at_]) && text_[at_] != '{' &&
+               text_[at_] != '}' && text_[at_] != '"')
+            ++at_;
+        return {Kind::Text, std::string(text_.substr(start, at_ - start))};
+    }
+
+    std::string_view text_;
+    size_t at_ = 0;
+};
+
+const Vdf* Entry(const Vdf& section, std::string_view name, bool isSection) {
+    for (const Vdf& entry : section.entries)
+        if (entry.isSection == isSection && SameTextIgnoringCase(entry.key, name)) return &entry;
+    return nullptr;
+}
+
+// All of the open file when it is a regular file of at most kVdfFileLimit bytes. The buffer
+// starts one byte larger than the file, so a file that grew meanwhile is told by its end.
+std::optional<std::string> WholeFile(int file) {
+    struct stat info {};
+    if (fstat(file, &info) != 0 || !S_ISREG(info.st_mode) ||
+        static_cast<std::uint64_t>(info.st_size) > kVdfFileLimit)
+        return std::nullopt;
+    std::string text(static_cast<std::size_t>(info.st_size) + 1, '\0');
+    std::size_t size = 0;
+    for (;;) {
+        if (size == text.size()) {
+            if (size > kVdfFileLimit) return std::nullopt;
+            text.resize(std::min(size * 2, kVdfFileLimit + 1));
+        }
+        const ssize_t count = read(file, text.data() + size, text.size() - size);
+        if (count == 0) break;
+        if (count < 0 && errno != EINTR) return std::nullopt;
+        size += count > 0 ? static_cast<std::size_t>(count) : 0;
+    }
+    text.resize(size);
+    return text;
+}
+
+}  // namespace
+
+const Vdf* Vdf::Section(std::string_view name) const { return Entry(*this, name, true); }
+
+const std::string* Vdf::Text(std::string_view name) const {
+    const Vdf* entry = Entry(*this, name, false);
+    return entry ? &entry->text : nullptr;
+}
+
+std::optional<Vdf> ParseVdf(std::string_view text) {
+    Vdf file{.isSection = true};
+    if (!Parser(text).Entries(file, 0)) return std::nullopt;
+    return file;
+}
+
+std::optional<std::string> ReadStoreFile(const std::string& path) {
+    if (!NamesAFile(path)) return std::nullopt;
+    const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (file < 0) return std::nullopt;
+    std::optional<std::string> text = WholeFile(file);
+    close(file);
+    return text;
+}
+
+}  // namespace platform

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/setups/Setup.h"
+#include "platform/core/setups/Vdf.h"
+
+namespace platform {
+
+// Steam with Proton. Steam keeps a game in LIBRARY/steamapps/common/INSTALLDIR, the folder its
+// app manifest names, and the game's Wine prefix in LIBRARY/steamapps/compatdata/APPID/pfx, made
+// by the Proton the game last ran with. Only that Proton runs the game's programs: the prefix's
+// files point into it, and another Wine would "update" the prefix.
+//
+//  - Steam roots: ~/.steam/steam, ~/.steam/root, ~/.local/share/Steam,
+//    ~/.steam/debian-installation, Flatpak's ~/.var/app/com.valvesoftware.Steam/.local/share/Steam
+//    and .../data/Steam, Snap's ~/snap/steam/common/.local/share/Steam: each folder that holds
+//    "steamapps", symlinks resolved, once.
+//  - Libraries: each root, then the numbered entries of its config/libraryfolders.vdf (else of
+//    steamapps/libraryfolders.vdf): a section's "path", or in the older shape the text itself.
+//  - The prefix: compatdata/APPID/pfx in any library; the one whose pfx.lock is newest when
+//    several are.
+//  - The Proton: the folder before "/files/share/fonts/" (or "/dist/share/fonts/") on the
+//    second line of compatdata/APPID/config_info; when that holds no "proton" any more, the tool
+//    that config/config.vdf maps the app to ("CompatToolMapping": the app's entry, else "0"),
+//    found by the "install_path" of its compatibilitytool.vdf in ROOT/compatibilitytools.d, or as
+//    a folder of a library's steamapps/common.
+//  - The start: PROTON/proton runinprefix PROGRAM ARGUMENTS..., with the variables Proton's
+//    script needs: STEAM_COMPAT_DATA_PATH, STEAM_COMPAT_CLIENT_INSTALL_PATH, SteamAppId,
+//    SteamGameId, and WINEPREFIX. "runinprefix" runs the program in the prefix as it is, without
+//    updating it.
+// Each file is read once a question, at most kVdfFileLimit of it.
+class Steam final : public Setup {
+public:
+    // How Steam's files are read: ReadStoreFile, or a test's reader that counts.
+    using FileReader = std::optional<std::string> (*)(const std::string& path);
+    explicit Steam(FileReader read = ReadStoreFile) : read_(read) {}
+
+    std::vector<InstalledGame> Games(const SetupPlaces& places) const override;
+    std::optional<WindowsStart> Start(const std::string& program,
+                                      const SetupPlaces& places) const override;
+
+private:
+    FileReader read_;
+};
+
+}  // namespace platform

@@ -60,10 +60,13 @@ bool SameFolder(const char* a, const char* b) {
 std::optional<std::string> ReadHead(int file, std::size_t limit) {
     struct stat info {};
     if (fstat(file, &info) != 0 || (info.st_mode & S_IFMT) != S_IFREG) return std::nullopt;
-    std::string head(limit, '\0');
+    // Room for the file and a byte more, which a file that grew meanwhile fills, up to the limit:
+    // a small file under a large limit costs no large buffer.
+    std::string head(std::min<std::uint64_t>(limit, std::uint64_t(info.st_size) + 1), '\0');
     std::size_t size = 0;
     while (size < limit) {
-        const ssize_t count = read(file, head.data() + size, limit - size);
+        if (size == head.size()) head.resize(std::min(limit, size * 2));
+        const ssize_t count = read(file, head.data() + size, head.size() - size);
         if (count == 0) break;
         if (count < 0 && errno != EINTR) return std::nullopt;
         size += count > 0 ? static_cast<std::size_t>(count) : 0;

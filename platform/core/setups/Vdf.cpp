@@ -1,15 +1,9 @@
 #include "platform/core/setups/Vdf.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstdint>
 #include <utility>
 
-#include "platform/core/NativePath.h"
+#include "platform/core/Files.h"
 #include "platform/core/Text.h"
 
 namespace platform {
@@ -127,29 +121,6 @@ const Vdf* Entry(const Vdf& section, std::string_view name, bool isSection) {
     return nullptr;
 }
 
-// All of the open file when it is a regular file of at most kVdfFileLimit bytes. The buffer
-// starts one byte larger than the file, so a file that grew meanwhile is told by its end.
-std::optional<std::string> WholeFile(int file) {
-    struct stat info {};
-    if (fstat(file, &info) != 0 || !S_ISREG(info.st_mode) ||
-        static_cast<std::uint64_t>(info.st_size) > kVdfFileLimit)
-        return std::nullopt;
-    std::string text(static_cast<std::size_t>(info.st_size) + 1, '\0');
-    std::size_t size = 0;
-    for (;;) {
-        if (size == text.size()) {
-            if (size > kVdfFileLimit) return std::nullopt;
-            text.resize(std::min(size * 2, kVdfFileLimit + 1));
-        }
-        const ssize_t count = read(file, text.data() + size, text.size() - size);
-        if (count == 0) break;
-        if (count < 0 && errno != EINTR) return std::nullopt;
-        size += count > 0 ? static_cast<std::size_t>(count) : 0;
-    }
-    text.resize(size);
-    return text;
-}
-
 }  // namespace
 
 const Vdf* Vdf::Section(std::string_view name) const { return Entry(*this, name, true); }
@@ -166,12 +137,8 @@ std::optional<Vdf> ParseVdf(std::string_view text) {
 }
 
 std::optional<std::string> ReadStoreFile(const std::string& path) {
-    if (!NamesAFile(path)) return std::nullopt;
-    const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (file < 0) return std::nullopt;
-    std::optional<std::string> text = WholeFile(file);
-    close(file);
-    return text;
+    std::optional<std::string> text = ReadFileHead(path, kVdfFileLimit + 1);
+    return text && text->size() <= kVdfFileLimit ? text : std::nullopt;
 }
 
 }  // namespace platform

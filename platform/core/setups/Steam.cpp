@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <initializer_list>
+#include <set>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -65,6 +66,7 @@ const Vdf* SectionAt(const std::optional<Vdf>& file, std::initializer_list<std::
     for (const std::string_view key : keys) section = section ? section->Section(key) : nullptr;
     return section;
 }
+
 // The section would outlive its file.
 const Vdf* SectionAt(std::optional<Vdf>&& file,
                      std::initializer_list<std::string_view> keys) = delete;
@@ -116,15 +118,16 @@ std::vector<std::string> Roots(const SetupPlaces& places) {
 // Every library of every root, each once, by its resolved folder.
 std::vector<Library> Libraries(FileReader read, const SetupPlaces& places) {
     std::vector<Library> libraries;
+    // A list may be long and name a folder many times, or many that are gone: each name is
+    // looked at once, and resolved only when it holds a library.
+    std::set<std::string> named, known;
     for (const std::string& root : Roots(places)) {
         std::vector<std::string> folders = ListedLibraries(read, root);
         folders.insert(folders.begin(), root);
         for (const std::string& listed : folders) {
+            if (!named.insert(listed).second || !IsFolder(listed + "/steamapps")) continue;
             std::string folder = ResolvedPath(listed);
-            const auto known = [&](const Library& library) { return library.folder == folder; };
-            if (IsFolder(folder + "/steamapps") &&
-                std::none_of(libraries.begin(), libraries.end(), known))
-                libraries.push_back({std::move(folder), root});
+            if (known.insert(folder).second) libraries.push_back({std::move(folder), root});
         }
     }
     return libraries;

@@ -7,6 +7,7 @@
 #include "platform/core/setups/Lutris.h"
 #include "platform/core/setups/PlainPrefix.h"
 #include "platform/core/setups/Setup.h"
+#include "platform/core/setups/Steam.h"
 
 namespace platform {
 
@@ -18,11 +19,7 @@ const std::vector<const Setup*>& Setups() {
     // A store's own setup comes before the prefix setups: its game's prefix may look like a
     // plain one, but only the store knows its Wine.
     static const std::vector<const Setup*> setups = {
-        // Steam: &SteamSetup(), from Steam.h
-        &HeroicSetup(),
-        &LutrisSetup(),
-        &BottlesSetup(),
-        &PlainPrefixSetup(),
+        &SteamSetup(), &HeroicSetup(), &LutrisSetup(), &BottlesSetup(), &PlainPrefixSetup(),
     };
     return setups;
 }

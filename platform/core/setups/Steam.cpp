@@ -340,4 +340,9 @@ std::optional<WindowsStart> Steam::Start(const std::string& program,
     return std::nullopt;
 }
 
+const Setup& SteamSetup() {
+    static const Steam steam;
+    return steam;
+}
+
 }  // namespace platform

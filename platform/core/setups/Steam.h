@@ -46,4 +46,7 @@ private:
     FileReader read_;
 };
 
+// The Steam setup that Setups() asks, reading Steam's files with ReadStoreFile.
+const Setup& SteamSetup();
+
 }  // namespace platform

@@ -9,6 +9,7 @@
 
 #include "platform/core/Environment.h"
 #include "platform/core/Files.h"
+#include "platform/core/setups/Steam.h"
 #include "platform/core/setups/WineProgram.h"
 
 namespace platform {
@@ -144,6 +145,12 @@ bool LiesIn(const std::string& resolvedProgram, const std::string& folder) {
     return resolvedProgram.starts_with(ResolvedPath(folder) + PathDelim);
 }
 
+// Proton's script requires the Steam client's folder: Steam's root, else where Steam would be.
+std::string SteamClient(const SetupPlaces& places) {
+    const std::vector<std::string> roots = SteamRoots(places);
+    return roots.empty() ? places.home + "/.steam/steam" : roots.front();
+}
+
 std::string Missing(const char* what, const std::string& path) {
     return "the " + std::string(what) + " that Heroic's settings name for this game, \"" + path +
            "\", is missing. Choose another for the game in Heroic";
@@ -199,7 +206,7 @@ private:
                 .program = bin,
                 .arguments = {"runinprefix"},
                 .environment = {{"STEAM_COMPAT_DATA_PATH", prefix},
-                                {"STEAM_COMPAT_CLIENT_INSTALL_PATH", places.home + "/.steam/steam"},
+                                {"STEAM_COMPAT_CLIENT_INSTALL_PATH", SteamClient(places)},
                                 {"WINEPREFIX", winePrefix}},
                 .prefix = winePrefix};
         }

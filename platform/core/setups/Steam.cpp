@@ -99,29 +99,13 @@ std::vector<std::string> ListedLibraries(FileReader read, const std::string& roo
     return {};
 }
 
-std::vector<std::string> Roots(const SetupPlaces& places) {
-    std::vector<std::string> roots;
-    if (!places.home.starts_with(PathDelim)) return roots;
-    for (const char* relative :
-         {"/.steam/steam", "/.steam/root", "/.local/share/Steam", "/.steam/debian-installation",
-          "/.var/app/com.valvesoftware.Steam/.local/share/Steam",
-          "/.var/app/com.valvesoftware.Steam/data/Steam",
-          "/snap/steam/common/.local/share/Steam"}) {
-        std::string root = ResolvedPath(places.home + relative);
-        if (IsFolder(root + "/steamapps") &&
-            std::find(roots.begin(), roots.end(), root) == roots.end())
-            roots.push_back(std::move(root));
-    }
-    return roots;
-}
-
 // Every library of every root, each once, by its resolved folder.
 std::vector<Library> Libraries(FileReader read, const SetupPlaces& places) {
     std::vector<Library> libraries;
     // A list may be long and name a folder many times, or many that are gone: each name is
     // looked at once, and resolved only when it holds a library.
     std::set<std::string> named, known;
-    for (const std::string& root : Roots(places)) {
+    for (const std::string& root : SteamRoots(places)) {
         std::vector<std::string> folders = ListedLibraries(read, root);
         folders.insert(folders.begin(), root);
         for (const std::string& listed : folders) {
@@ -302,6 +286,22 @@ WindowsStart StartApp(FileReader read, const std::vector<Library>& libraries,
 }
 
 }  // namespace
+
+std::vector<std::string> SteamRoots(const SetupPlaces& places) {
+    std::vector<std::string> roots;
+    if (!places.home.starts_with(PathDelim)) return roots;
+    for (const char* relative :
+         {"/.steam/steam", "/.steam/root", "/.local/share/Steam", "/.steam/debian-installation",
+          "/.var/app/com.valvesoftware.Steam/.local/share/Steam",
+          "/.var/app/com.valvesoftware.Steam/data/Steam",
+          "/snap/steam/common/.local/share/Steam"}) {
+        std::string root = ResolvedPath(places.home + relative);
+        if (IsFolder(root + "/steamapps") &&
+            std::find(roots.begin(), roots.end(), root) == roots.end())
+            roots.push_back(std::move(root));
+    }
+    return roots;
+}
 
 std::vector<InstalledGame> Steam::Games(const SetupPlaces& places) const {
     std::vector<InstalledGame> games;

@@ -46,6 +46,10 @@ private:
     FileReader read_;
 };
 
+// The Steam roots of the home folder: each of the folders above that holds "steamapps",
+// resolved, once.
+std::vector<std::string> SteamRoots(const SetupPlaces& places);
+
 // The Steam setup that Setups() asks, reading Steam's files with ReadStoreFile.
 const Setup& SteamSetup();
 

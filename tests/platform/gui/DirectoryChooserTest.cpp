@@ -293,6 +293,10 @@ TEST_F(HomeTest, CompletesFolderNamesWhileTheUserTypes) {
 }
 
 TEST_F(HomeTest, TheDrivesBoxOffersTheInstalledGamesAndShowsThePickedOne) {
+    home_.AddFile(".local/share/Steam/steamapps/appmanifest_2345670.acf",
+                  "\"AppState\"\n{\n\t\"appid\"\t\t\"2345670\"\n\t\"name\"\t\t\"Rovalt\"\n"
+                  "\t\"installdir\"\t\t\"Rovalt\"\n}\n");
+    home_.AddFile(".local/share/Steam/steamapps/common/Rovalt/Rovalt.exe");
     home_.AddFile(".config/heroic/gog_store/installed.json",
                   R"({"installed": [{"appName": "1", "install_path": ")" +
                       home_.Path("Games/Heroic/Rovalt") + R"("}]})");
@@ -308,7 +312,8 @@ TEST_F(HomeTest, TheDrivesBoxOffersTheInstalledGamesAndShowsThePickedOne) {
         ASSERT_GE(entries.size(), 3);
         EXPECT_EQ(entries.first(), "/");
         EXPECT_EQ(entries.at(1), QString::fromStdString(home_.Path()));
-        EXPECT_EQ(entries.last(), "Heroic (GOG): Rovalt");
+        EXPECT_EQ(entries.mid(entries.size() - 2),
+                  QStringList({"Steam: Rovalt", "Heroic (GOG): Rovalt"}));
         EXPECT_EQ(drives.currentIndex(), 1) << "the home folder holds the shown folder";
 
         drives.setFocus();

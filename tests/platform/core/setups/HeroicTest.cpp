@@ -56,10 +56,10 @@ const Files kEpicWithProton = {
      R"( "title": "Rovalt", "platform": "Windows"}})"},
     {".config/heroic/GamesConfig/Sparrow.json",
      R"({"Sparrow":{"winePrefix":"$HOME/Games/Heroic/Prefixes/default/RovaltEpic",)"
-     R"("wineVersion":{"bin":"$HOME/.steam/root/steamapps/common/Proton 9.0 (Beta)/proton",)"
+     R"("wineVersion":{"bin":"$HOME/.config/heroic/tools/proton/Proton 9.0 (Beta)/proton",)"
      R"json("name":"Proton - Proton 9.0 (Beta)","type":"proton"},"autoInstallDxvk":false},)json"
      R"("version":"v0","explicit":true})"},
-    {".steam/root/steamapps/common/Proton 9.0 (Beta)/proton", "#!/usr/bin/env python3\n"},
+    {".config/heroic/tools/proton/Proton 9.0 (Beta)/proton", "#!/usr/bin/env python3\n"},
     {"Games/Heroic/RovaltEpic/Bin/Rovalt.exe", "MZ"},
 };
 
@@ -128,7 +128,7 @@ TEST_F(HeroicTest, StartsAProgramOfAGameWithItsWineOrProtonInItsPrefix) {
         {"an Epic game with a Proton whose prefix has no pfx yet",
          kEpicWithProton,
          "$HOME/Games/Heroic/RovaltEpic/Bin/Rovalt.exe",
-         "$HOME/.steam/root/steamapps/common/Proton 9.0 (Beta)/proton",
+         "$HOME/.config/heroic/tools/proton/Proton 9.0 (Beta)/proton",
          {"runinprefix"},
          {{"STEAM_COMPAT_DATA_PATH", "$HOME/Games/Heroic/Prefixes/default/RovaltEpic"},
           {"STEAM_COMPAT_CLIENT_INSTALL_PATH", "$HOME/.steam/steam"},
@@ -137,11 +137,20 @@ TEST_F(HeroicTest, StartsAProgramOfAGameWithItsWineOrProtonInItsPrefix) {
         {"a Proton prefix with pfx inside",
          With(kEpicWithProton, {{"Games/Heroic/Prefixes/default/RovaltEpic/pfx/system.reg", ""}}),
          "$HOME/Games/Heroic/RovaltEpic/Bin/Rovalt.exe",
-         "$HOME/.steam/root/steamapps/common/Proton 9.0 (Beta)/proton",
+         "$HOME/.config/heroic/tools/proton/Proton 9.0 (Beta)/proton",
          {"runinprefix"},
          {{"STEAM_COMPAT_DATA_PATH", "$HOME/Games/Heroic/Prefixes/default/RovaltEpic"},
           {"STEAM_COMPAT_CLIENT_INSTALL_PATH", "$HOME/.steam/steam"},
           {"WINEPREFIX", "$HOME/Games/Heroic/Prefixes/default/RovaltEpic/pfx"}},
+         ""},
+        {"a Proton with Steam installed, whose folder Proton is told",
+         With(kEpicWithProton, {{".local/share/Steam/steamapps/libraryfolders.vdf", ""}}),
+         "$HOME/Games/Heroic/RovaltEpic/Bin/Rovalt.exe",
+         "$HOME/.config/heroic/tools/proton/Proton 9.0 (Beta)/proton",
+         {"runinprefix"},
+         {{"STEAM_COMPAT_DATA_PATH", "$HOME/Games/Heroic/Prefixes/default/RovaltEpic"},
+          {"STEAM_COMPAT_CLIENT_INSTALL_PATH", "$HOME/.local/share/Steam"},
+          {"WINEPREFIX", "$HOME/Games/Heroic/Prefixes/default/RovaltEpic"}},
          ""},
         {"an Amazon game whose settings come from the defaults",
          {{".config/heroic/nile_config/nile/installed.json",
@@ -201,7 +210,7 @@ TEST_F(HeroicTest, StartsAProgramOfAGameWithItsWineOrProtonInItsPrefix) {
          {},
          "Wine-GE-Proton8-26/bin/wine\", is missing"},
         {"a removed Proton",
-         Without(kEpicWithProton, ".steam/root/steamapps/common/Proton 9.0 (Beta)/proton"),
+         Without(kEpicWithProton, ".config/heroic/tools/proton/Proton 9.0 (Beta)/proton"),
          "$HOME/Games/Heroic/RovaltEpic/Bin/Rovalt.exe",
          "",
          {},
@@ -332,7 +341,7 @@ TEST_F(HeroicTest, TheWineVariableStandsInForAWineBuildButNotForAProton) {
     Variables variable{{"WINE", wine.c_str()}};
     EXPECT_EQ(Start("$HOME/Games/Heroic/Rovalt/Rovalt.exe")->program, wine);
     EXPECT_EQ(Start("$HOME/Games/Heroic/RovaltEpic/Bin/Rovalt.exe")->program,
-              Expand("$HOME/.steam/root/steamapps/common/Proton 9.0 (Beta)/proton"));
+              Expand("$HOME/.config/heroic/tools/proton/Proton 9.0 (Beta)/proton"));
 }
 
 TEST_F(HeroicTest, ListsTheGamesOfEveryStoreWithTheirPrefixes) {

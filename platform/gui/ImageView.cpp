@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
+#include <numeric>
+#include <vector>
 
-#include <QGuiApplication>
 #include <QPainter>
-#include <QScreen>
 
 #include "platform/gui/BitmapImage.h"
 #include "platform/gui/ImageViewSampling.h"
@@ -55,28 +54,11 @@ ViewBitmap& ImageView::PictureBitmap() {
     return *bitmap_;
 }
 
-std::vector<int> ImageView::ShownPositions(int count, int length, int largest,
-                                           Qt::Orientation axis) const {
-    // Unscaled, the view shows the top-left part; scaled, what each screen's ratio samples, so
-    // that a move to another screen finds its pixels kept.
-    std::set<int> positions;
-    for (int i = 0; i < std::min(count, std::max(length, largest)); ++i) positions.insert(i);
-    std::set<double> ratios{devicePixelRatioF()};
-    for (const QScreen* screen : QGuiApplication::screens())
-        ratios.insert(screen->devicePixelRatio());
-    for (double ratio : ratios)
-        for (int position : SampledPositions(count, length, ratio, Indexed(), axis))
-            positions.insert(position);
-    return {positions.begin(), positions.end()};
-}
-
 Canvas ImageView::GetCanvas() {
     if (!bitmap_) {
         bitmap_ = std::make_unique<ViewBitmap>();
         bitmap_->SetSize(width(), height());
     }
-    bitmap_->Keep(ShownPositions(bitmap_->Width(), width(), limits_.MaxWidth, Qt::Horizontal),
-                  ShownPositions(bitmap_->Height(), height(), limits_.MaxHeight, Qt::Vertical));
     Touch();
     return Canvas(*bitmap_);
 }
@@ -88,9 +70,10 @@ void ImageView::SetPicture(const Bitmap& bitmap) {
 
 QImage ImageView::Shown(double ratio) const {
     if (!stretch_) {
-        std::vector<int> columns, rows;
-        for (int x = 0; x < std::min(bitmap_->Width(), width()); ++x) columns.push_back(x);
-        for (int y = 0; y < std::min(bitmap_->Height(), height()); ++y) rows.push_back(y);
+        std::vector<int> columns(static_cast<size_t>(std::min(bitmap_->Width(), width())));
+        std::vector<int> rows(static_cast<size_t>(std::min(bitmap_->Height(), height())));
+        std::iota(columns.begin(), columns.end(), 0);
+        std::iota(rows.begin(), rows.end(), 0);
         return ToQImage(bitmap_->Sample(columns, rows));
     }
     QImage shown = ToQImage(bitmap_->Sample(

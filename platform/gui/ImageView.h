@@ -1,7 +1,6 @@
 #pragma once
 
 #include <memory>
-#include <vector>
 
 #include <QImage>
 #include <QWidget>
@@ -44,8 +43,7 @@ public:
     // The picture's bitmap; an empty one is made when the view holds none.
     ViewBitmap& PictureBitmap();
     // A canvas on the picture's bitmap; a white one of the view's size is made when the view
-    // holds none. From then on the bitmap keeps only the pixels that the view can show at its
-    // present size, scaled at any screen's pixel ratio or unscaled up to its largest size.
+    // holds none.
     Canvas GetCanvas();
     void SetPicture(const Bitmap& bitmap);
 
@@ -57,7 +55,6 @@ private:
     // Anyone handed the bitmap may change it: the next paint samples it again.
     void Touch();
     bool Indexed() const { return bitmap_->GetPixelFormat() != PixelFormat::pf24bit; }
-    std::vector<int> ShownPositions(int count, int length, int largest, Qt::Orientation axis) const;
     // The picture as painted now: at device pixels when stretched, else its visible part.
     QImage Shown(double ratio) const;
 

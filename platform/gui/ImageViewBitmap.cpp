@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cstring>
-#include <numeric>
-#include <utility>
+
+#include "platform/gui/ImageViewRows.h"
 
 namespace platform {
 
 namespace {
+
+// A band unpacks to about this many bytes: few enough that changing a pixel costs little, enough
+// that the colour matching of a drawing is worked out once for many rows.
+constexpr size_t kBandBytes = size_t{32} * 1024;
 
 // A bitmap of this size with model's format, palette and transparency, its pixels unset.
 Bitmap Like(const Bitmap& model, int width, int height) {
@@ -20,152 +24,184 @@ Bitmap Like(const Bitmap& model, int width, int height) {
     return made;
 }
 
-// Indexed pixels are copied as indexes: a palette set later gives them its colours.
-void CopyPixel(const Bitmap& from, int fromX, int fromY, Bitmap& to, int toX, int toY) {
-    if (from.GetPixelFormat() == PixelFormat::pf24bit)
-        to.SetPixelColor(toX, toY, from.PixelColor(fromX, fromY));
-    else
-        to.SetPixelIndex(toX, toY, from.PixelIndexAt(fromX, fromY));
+// The bytes that hold a row's pixels, without the padding.
+size_t RowBytesFor(int width, PixelFormat format) {
+    return (static_cast<size_t>(width) * BitsPerPixel(format) + 7) / 8;
 }
 
-// Copies the pixels of from at these columns and rows into to, pixels of Bytes bytes each; a
-// column or row of -1 takes fill's pixel.
+size_t UnitFor(PixelFormat format) { return format == PixelFormat::pf24bit ? 3 : 1; }
+
+int BandRowsFor(int width, PixelFormat format) {
+    return static_cast<int>(
+        std::max<size_t>(1, kBandBytes / std::max<size_t>(1, RowBytesFor(width, format))));
+}
+
+// Every row of pixels packed, in a vector of just that size: it is kept for long.
+std::vector<uint8_t> Packed(const Bitmap& pixels) {
+    const size_t unit = UnitFor(pixels.GetPixelFormat());
+    const size_t units = RowBytesFor(pixels.Width(), pixels.GetPixelFormat()) / unit;
+    std::vector<uint8_t> packed;
+    for (int y = 0; y < pixels.Height(); ++y) PackRow(pixels.ScanLine(y), units, unit, packed);
+    return {packed.begin(), packed.end()};
+}
+
+// Copies the pixels at these columns of a row, pixels of Bytes bytes each.
 template <size_t Bytes>
-void PickBytes(const Bitmap& from, const std::vector<int>& columns, const std::vector<int>& rows,
-               const Bitmap& fill, Bitmap& to) {
-    for (size_t j = 0; j < rows.size(); ++j) {
-        uint8_t* out = to.ScanLine(static_cast<int>(j));
-        const uint8_t* row = rows[j] < 0 ? nullptr : from.ScanLine(rows[j]);
-        for (const int column : columns) {
-            const uint8_t* pixel = row == nullptr || column < 0
-                                       ? fill.ScanLine(0)
-                                       : row + static_cast<size_t>(column) * Bytes;
-            std::memcpy(out, pixel, Bytes);
-            out += Bytes;
-        }
+void PickBytes(const uint8_t* from, const std::vector<int>& columns, uint8_t* to) {
+    for (const int column : columns) {
+        std::memcpy(to, from + static_cast<size_t>(column) * Bytes, Bytes);
+        to += Bytes;
     }
 }
 
-// The pixels of from at these columns and rows; a column or row of -1 takes fill's pixel.
-Bitmap Pick(const Bitmap& from, const std::vector<int>& columns, const std::vector<int>& rows,
-            const Bitmap& fill) {
-    Bitmap picked = Like(from, static_cast<int>(columns.size()), static_cast<int>(rows.size()));
-    // Pixels of whole bytes are copied as bytes, which is what copying them one by one as colours
-    // or indexes does, in a tenth of the instructions.
-    const bool filled = std::find(columns.begin(), columns.end(), -1) != columns.end() ||
-                        std::find(rows.begin(), rows.end(), -1) != rows.end();
-    if (!filled || (!fill.Empty() && fill.GetPixelFormat() == from.GetPixelFormat())) {
-        if (from.GetPixelFormat() == PixelFormat::pf24bit) {
-            PickBytes<3>(from, columns, rows, fill, picked);
-            return picked;
-        }
-        if (from.GetPixelFormat() == PixelFormat::pf8bit) {
-            PickBytes<1>(from, columns, rows, fill, picked);
-            return picked;
-        }
+// The pixels of row fromY of from at these columns, as row toY of to. Pixels of whole bytes are
+// copied as bytes, which is what copying them one by one as indexes or colours does, in a tenth
+// of the instructions.
+void PickRow(const Bitmap& from, int fromY, const std::vector<int>& columns, Bitmap& to, int toY) {
+    switch (from.GetPixelFormat()) {
+        case PixelFormat::pf24bit:
+            PickBytes<3>(from.ScanLine(fromY), columns, to.ScanLine(toY));
+            break;
+        case PixelFormat::pf8bit:
+            PickBytes<1>(from.ScanLine(fromY), columns, to.ScanLine(toY));
+            break;
+        default:
+            for (size_t i = 0; i < columns.size(); ++i)
+                to.SetPixelIndex(static_cast<int>(i), toY, from.PixelIndexAt(columns[i], fromY));
     }
-    for (size_t j = 0; j < rows.size(); ++j)
-        for (size_t i = 0; i < columns.size(); ++i) {
-            const bool filled = columns[i] < 0 || rows[j] < 0;
-            CopyPixel(filled ? fill : from, filled ? 0 : columns[i], filled ? 0 : rows[j], picked,
-                      static_cast<int>(i), static_cast<int>(j));
-        }
-    return picked;
-}
-
-// The index of the kept position nearest to position, or -1 beyond the known part.
-int NearestKept(const std::vector<int>& kept, int known, int position) {
-    if (position >= known || kept.empty()) return -1;
-    auto above = std::lower_bound(kept.begin(), kept.end(), position);
-    if (above == kept.end() || (above != kept.begin() && position - above[-1] < *above - position))
-        --above;
-    return static_cast<int>(above - kept.begin());
-}
-
-// The indexes of the kept positions in [from, to).
-std::pair<int, int> KeptRange(const std::vector<int>& kept, int from, int to) {
-    return {static_cast<int>(std::lower_bound(kept.begin(), kept.end(), from) - kept.begin()),
-            static_cast<int>(std::lower_bound(kept.begin(), kept.end(), to) - kept.begin())};
-}
-
-std::vector<int> Positions(int count) {
-    std::vector<int> positions(static_cast<size_t>(std::max(count, 0)));
-    std::iota(positions.begin(), positions.end(), 0);
-    return positions;
 }
 
 }  // namespace
 
-ViewBitmap::ViewBitmap(Bitmap whole)
-    : PaletteModified(whole.PaletteModified),
-      width_(whole.Width()),
-      height_(whole.Height()),
-      kept_(std::move(whole)),
-      columns_(Positions(width_)),
-      rows_(Positions(height_)),
-      knownWidth_(width_),
-      knownHeight_(height_) {}
+ViewBitmap::ViewBitmap(const Bitmap& whole)
+    : PaletteModified(whole.PaletteModified), shape_(Like(whole, 0, 0)) {
+    Relayout(whole.GetPixelFormat(), whole.Width(), whole.Height(), [&whole](int top, int bottom) {
+        Bitmap pixels = Like(whole, whole.Width(), bottom - top);
+        for (int y = top; y < bottom; ++y)
+            std::memcpy(pixels.ScanLine(y - top), whole.ScanLine(y), whole.RowStride());
+        return pixels;
+    });
+}
+
+size_t ViewBitmap::RowBytes() const { return RowBytesFor(width_, GetPixelFormat()); }
+
+size_t ViewBitmap::Unit() const { return UnitFor(GetPixelFormat()); }
+
+int ViewBitmap::BandBottom(size_t band) const { return std::min(BandTop(band + 1), height_); }
+
+template <typename Remake>
+void ViewBitmap::Relayout(PixelFormat format, int width, int height, Remake remake, size_t kept) {
+    const int bandRows = BandRowsFor(width, format);
+    std::vector<std::vector<uint8_t>> bands;
+    for (size_t band = 0; band < kept; ++band) bands.push_back(std::move(bands_[band]));
+    if (RowBytesFor(width, format) != 0)
+        for (int top = static_cast<int>(kept) * bandRows; top < height; top += bandRows)
+            bands.push_back(Packed(remake(top, std::min(top + bandRows, height))));
+    bands_ = std::move(bands);
+    width_ = width;
+    height_ = height;
+    bandRows_ = bandRows;
+    shape_.SetPixelFormat(format);
+}
 
 void ViewBitmap::SetSize(int width, int height) {
     width = std::max(width, 0);
     height = std::max(height, 0);
-    if (width > width_ || height > height_) {
-        fill_ = Like(kept_, 0, 0);
-        fill_.SetSize(1, 1);
-    }
-    columns_.erase(std::lower_bound(columns_.begin(), columns_.end(), width), columns_.end());
-    rows_.erase(std::lower_bound(rows_.begin(), rows_.end(), height), rows_.end());
-    kept_.SetSize(static_cast<int>(columns_.size()), static_cast<int>(rows_.size()));
-    knownWidth_ = std::min(knownWidth_, width);
-    knownHeight_ = std::min(knownHeight_, height);
-    width_ = width;
-    height_ = height;
+    if (width == width_ && height == height_) return;
+    // A size that a bitmap cannot have fails with the bitmap's own error.
+    if (int64_t{width} * height > Bitmap::kMaxPixels) Bitmap().SetSizeForOverwrite(width, height);
+    // At the same width, whole bands of rows that stay keep their packing.
+    const size_t kept = width == width_ && !bands_.empty()
+                            ? static_cast<size_t>(std::min(height, height_) / bandRows_)
+                            : 0;
+    Relayout(
+        GetPixelFormat(), width, height,
+        [&](int top, int bottom) {
+            Bitmap pixels = Rows(std::min(top, height_), std::min(bottom, height_));
+            pixels.SetSize(width, bottom - top);
+            return pixels;
+        },
+        kept);
 }
 
 void ViewBitmap::SetPixelFormat(PixelFormat format) {
-    kept_.SetPixelFormat(format);
-    fill_.SetPixelFormat(format);
+    if (format == GetPixelFormat()) return;
+    Relayout(format, width_, height_, [&](int top, int bottom) {
+        Bitmap pixels = Rows(top, bottom);
+        pixels.SetPixelFormat(format);
+        return pixels;
+    });
 }
 
-void ViewBitmap::SetPalette(const PaletteHandle& palette) {
-    kept_.SetPalette(palette);
-    fill_.SetPalette(palette);
+Bitmap ViewBitmap::Rows(int top, int bottom) const {
+    Bitmap rows = Like(shape_, width_, bottom - top);
+    const size_t unit = Unit();
+    const size_t units = RowBytes() / unit;
+    if (units == 0) return rows;
+    for (int y = top; y < bottom;) {
+        const size_t band = static_cast<size_t>(y / bandRows_);
+        const uint8_t* packed = bands_[band].data();
+        for (int skipped = BandTop(band); skipped < y; ++skipped)
+            packed = UnpackRow(packed, nullptr, units, unit);
+        for (const int end = std::min(bottom, BandBottom(band)); y < end; ++y)
+            packed = UnpackRow(packed, rows.ScanLine(y - top), units, unit);
+    }
+    return rows;
+}
+
+template <typename Change>
+void ViewBitmap::ChangeRows(int top, int bottom, Change change, bool overwrites) {
+    top = std::max(top, 0);
+    bottom = std::min(bottom, height_);
+    if (top >= bottom || RowBytes() == 0) return;
+    for (auto band = static_cast<size_t>(top / bandRows_); BandTop(band) < bottom; ++band) {
+        const int bandTop = BandTop(band);
+        const int bandBottom = BandBottom(band);
+        // Rows that the change writes whole need not be unpacked first.
+        Bitmap pixels = overwrites && bandTop >= top && bandBottom <= bottom
+                            ? Like(shape_, width_, bandBottom - bandTop)
+                            : Rows(bandTop, bandBottom);
+        change(pixels, bandTop);
+        bands_[band] = Packed(pixels);
+    }
 }
 
 void ViewBitmap::SetPixelColor(int x, int y, Color color) {
-    const auto [column, columnEnd] = KeptRange(columns_, x, x + 1);
-    const auto [row, rowEnd] = KeptRange(rows_, y, y + 1);
-    if (column < columnEnd && row < rowEnd) kept_.SetPixelColor(column, row, color);
+    if (x < 0 || x >= width_) return;
+    ChangeRows(y, y + 1, [&](Bitmap& pixels, int top) { pixels.SetPixelColor(x, y - top, color); });
 }
 
 void ViewBitmap::FillRect(int left, int top, int right, int bottom, Color color) {
-    const auto [columnsFrom, columnsTo] = KeptRange(columns_, left, right);
-    const auto [rowsFrom, rowsTo] = KeptRange(rows_, top, bottom);
-    kept_.FillRect(columnsFrom, rowsFrom, columnsTo, rowsTo, color);
+    if (left >= right) return;
+    ChangeRows(
+        top, bottom,
+        [&](Bitmap& pixels, int bandTop) {
+            pixels.FillRect(left, top - bandTop, right, bottom - bandTop, color);
+        },
+        left <= 0 && right >= width_);
 }
 
 void ViewBitmap::Draw(int x, int y, const Bitmap& source) {
-    const auto [columnsFrom, columnsTo] = KeptRange(columns_, x, x + source.Width());
-    const auto [rowsFrom, rowsTo] = KeptRange(rows_, y, y + source.Height());
-    std::vector<int> columns, rows;
-    for (int i = columnsFrom; i < columnsTo; ++i) columns.push_back(columns_[i] - x);
-    for (int j = rowsFrom; j < rowsTo; ++j) rows.push_back(rows_[j] - y);
-    kept_.Draw(columnsFrom, rowsFrom, Pick(source, columns, rows, fill_));
-}
-
-void ViewBitmap::Keep(std::vector<int> columns, std::vector<int> rows) {
-    kept_ = Sample(columns, rows);
-    columns_ = std::move(columns);
-    rows_ = std::move(rows);
-    knownWidth_ = width_;
-    knownHeight_ = height_;
+    if (source.Empty()) return;
+    ChangeRows(
+        y, y + source.Height(), [&](Bitmap& pixels, int top) { pixels.Draw(x, y - top, source); },
+        !source.Transparent && x <= 0 && int64_t{x} + source.Width() >= width_);
 }
 
 Bitmap ViewBitmap::Sample(const std::vector<int>& columns, const std::vector<int>& rows) const {
-    std::vector<int> keptColumns, keptRows;
-    for (int x : columns) keptColumns.push_back(NearestKept(columns_, knownWidth_, x));
-    for (int y : rows) keptRows.push_back(NearestKept(rows_, knownHeight_, y));
-    return Pick(kept_, keptColumns, keptRows, fill_);
+    Bitmap sample = Like(shape_, static_cast<int>(columns.size()), static_cast<int>(rows.size()));
+    // A band is unpacked once for all its rows that are asked for.
+    Bitmap band;
+    int bandTop = 0;
+    for (size_t j = 0; j < rows.size(); ++j) {
+        if (band.Empty() || rows[j] < bandTop || rows[j] >= bandTop + band.Height()) {
+            const auto index = static_cast<size_t>(rows[j] / bandRows_);
+            bandTop = BandTop(index);
+            band = Rows(bandTop, BandBottom(index));
+        }
+        PickRow(band, rows[j] - bandTop, columns, sample, static_cast<int>(j));
+    }
+    return sample;
 }
 
 }  // namespace platform

@@ -1,59 +1,70 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/Bitmap.h"
 
 namespace platform {
 
-// An image view's bitmap, kept only at the columns and rows that the view can show: a view shows
-// a big picture scaled down, and every other pixel would only take memory. Coordinates are those
-// of the whole bitmap. A pixel that is not kept reads as the nearest kept one, or as the white
-// that the bitmap was filled with where it grew since.
+// An image view's bitmap: every pixel of it, as a plain bitmap would hold them, but kept with its
+// rows run-length packed (ImageViewRows), a band of rows each. A view shows a big picture scaled
+// down, and a later picture with a transparent colour shows this one through it, so no pixel may
+// be lost; packed, a drawn pattern takes a small part of its memory. Each change unpacks the bands
+// it touches, makes it with Bitmap's own rules and packs them again.
 class ViewBitmap {
 public:
     ViewBitmap() = default;
-    // Keeps every pixel of whole.
-    explicit ViewBitmap(Bitmap whole);
+    explicit ViewBitmap(const Bitmap& whole);
 
     int Width() const { return width_; }
     int Height() const { return height_; }
     bool Empty() const { return width_ == 0 || height_ == 0; }
     void SetWidth(int width) { SetSize(width, height_); }
     void SetHeight(int height) { SetSize(width_, height); }
-    // Keeps the overlapping pixels; the new area is white.
+    // Keeps the overlapping pixels; the new area is white. Raises EOutOfResources as Bitmap does.
     void SetSize(int width, int height);
 
-    PixelFormat GetPixelFormat() const { return kept_.GetPixelFormat(); }
+    PixelFormat GetPixelFormat() const { return shape_.GetPixelFormat(); }
     void SetPixelFormat(PixelFormat format);
-    const PaletteHandle& GetPalette() const { return kept_.GetPalette(); }
-    void SetPalette(const PaletteHandle& palette);
+    const PaletteHandle& GetPalette() const { return shape_.GetPalette(); }
+    void SetPalette(const PaletteHandle& palette) { shape_.SetPalette(palette); }
 
     // Set when a new palette should be realized at the next paint.
     bool PaletteModified = false;
 
-    Color PixelColor(int x, int y) const { return Sample({x}, {y}).PixelColor(0, 0); }
-    // These change only kept pixels.
+    Color PixelColor(int x, int y) const { return Rows(y, y + 1).PixelColor(x, 0); }
     void SetPixelColor(int x, int y, Color color);
     void FillRect(int left, int top, int right, int bottom, Color color);
-    // As Bitmap::Draw, at the kept pixels.
     void Draw(int x, int y, const Bitmap& source);
 
-    // Keeps the pixels at these columns and rows (ascending, inside the bitmap) and no others.
-    void Keep(std::vector<int> columns, std::vector<int> rows);
-    // The pixels at these columns and rows, as a bitmap of their own.
+    // The pixels at these columns and rows (each inside the bitmap), as a bitmap of their own.
+    // Rows are best asked for in order.
     Bitmap Sample(const std::vector<int>& columns, const std::vector<int>& rows) const;
 
 private:
+    // The rows [top, bottom) as a bitmap of their own.
+    Bitmap Rows(int top, int bottom) const;
+    size_t RowBytes() const;
+    size_t Unit() const;
+    int BandTop(size_t band) const { return static_cast<int>(band) * bandRows_; }
+    int BandBottom(size_t band) const;
+    // Lays the bands out anew for this format and size: the first kept bands stay as they are,
+    // each other is packed from what remake makes of the rows [top, bottom) of its place.
+    template <typename Remake>
+    void Relayout(PixelFormat format, int width, int height, Remake remake, size_t kept = 0);
+    // Changes the bands that hold rows of [top, bottom): change gets each band's rows and the
+    // row where they start. overwrites tells that change writes every pixel of those rows.
+    template <typename Change>
+    void ChangeRows(int top, int bottom, Change change, bool overwrites = false);
+
+    // Format, palette and transparency marks, without pixels.
+    Bitmap shape_;
     int width_ = 0;
     int height_ = 0;
-    Bitmap kept_;
-    std::vector<int> columns_;
-    std::vector<int> rows_;
-    // Beyond these, the pixels are the white of the last growth, held in fill_.
-    int knownWidth_ = 0;
-    int knownHeight_ = 0;
-    Bitmap fill_;
+    int bandRows_ = 1;
+    std::vector<std::vector<uint8_t>> bands_;
 };
 
 }  // namespace platform

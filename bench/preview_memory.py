@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-"""Resident memory of the launcher at rest, and its peak during a preview refresh, by the size of
-the track's pattern image.
+"""Resident memory of the launcher at rest, and its peak during a preview refresh, by the size and
+kind of the track's pattern image.
 
-For each size the program starts in a game folder whose default track "Unnamed" has a pattern
-image of that size. Once its resident memory has stayed put for a while (the window is up and
+For each pattern the program starts in a game folder whose default track "Unnamed" has it as its
+pattern image. Once its resident memory has stayed put for a while (the window is up and
 the start-up refresh done), that is "at rest". The peak is then reset, the pattern file is
 written anew, the program follows it with a refresh, and the peak above rest is read. Needs an X
 server (xvfb-run) and the built program:
@@ -12,6 +12,7 @@ server (xvfb-run) and the built program:
         bench/preview_memory.py build/release/launcher/EditorStarter
 """
 import os
+import random
 import struct
 import subprocess
 import sys
@@ -19,15 +20,33 @@ import tempfile
 import time
 import zlib
 
-SIZES = [(640, 400), (4000, 3000)]
 
-
-def pattern_png(width, height):
-    """A truecolour pattern of smooth bands, which compresses as drawn track patterns do."""
+def flat_rows(width, height):
+    """Smooth bands, which compress as drawn track patterns do."""
     bands = [bytes(value for x in range(width)
                    for value in (band * 32, x * 255 // width, 255 - band * 32))
              for band in range(8)]
-    rows = b"".join(b"\0" + bands[y * 8 // height] for y in range(height))
+    return (bands[y * 8 // height] for y in range(height))
+
+
+def photo_rows(width, height):
+    """Gradients with a little noise in every sample, which no run of equal pixels survives."""
+    noise = random.Random(1)
+    ramp = bytes(x * 200 // width for x in range(width) for _ in range(3))
+    for y in range(height):
+        offset = y * 50 // height
+        yield bytes((value + offset + wobble % 13) & 0xFF
+                    for value, wobble in zip(ramp, noise.randbytes(len(ramp))))
+
+
+# The first is the one the others are measured against, with the most the others may take.
+PATTERNS = [("flat", 640, 400, flat_rows, None), ("flat", 4000, 3000, flat_rows, 1.25),
+            ("photo", 2000, 2000, photo_rows, 1.5)]
+
+
+def pattern_png(width, height, rows):
+    """A truecolour PNG of these rows, each filtered with None."""
+    data = b"".join(b"\0" + row for row in rows(width, height))
 
     def chunk(kind, data):
         body = kind + data
@@ -35,7 +54,7 @@ def pattern_png(width, height):
 
     return (b"\x89PNG\r\n\x1a\n"
             + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
-            + chunk(b"IDAT", zlib.compress(rows, 6)) + chunk(b"IEND", b""))
+            + chunk(b"IDAT", zlib.compress(data, 6)) + chunk(b"IEND", b""))
 
 
 def status(pid):
@@ -58,8 +77,8 @@ def settle(pid, quiet=1.5, limit=60):
     raise RuntimeError("the program's memory did not settle")
 
 
-def measure(program, width, height):
-    png = pattern_png(width, height)
+def measure(program, width, height, rows):
+    png = pattern_png(width, height, rows)
     with tempfile.TemporaryDirectory() as folder:
         pattern = os.path.join(folder, "Unnamed-pat.png")
         with open(pattern, "wb") as f:
@@ -84,14 +103,15 @@ def measure(program, width, height):
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
-    results = [(size, measure(sys.argv[1], *size)) for size in SIZES]
-    print(f"{'pattern':>11} {'file MiB':>9} {'bitmap MiB':>11} {'rest MiB':>9} "
-          f"{'peak above rest':>16}")
-    for (width, height), (rest, peak, file_bytes) in results:
-        print(f"{width:>5}x{height:<5} {file_bytes / 2**20:9.1f} {width * height * 3 / 2**20:11.1f}"
-              f" {rest:9.1f} {peak - rest:16.1f}")
-    (_, (small, _, _)), (_, (big, _, _)) = results[0], results[-1]
-    print(f"rest, largest / smallest pattern: {big / small:.2f}")
+    results = [(pattern, measure(sys.argv[1], *pattern[1:4])) for pattern in PATTERNS]
+    print(f"{'pattern':>17} {'file MiB':>9} {'bitmap MiB':>11} {'rest MiB':>9} "
+          f"{'peak above rest':>16} {'rest / first':>13}")
+    base = results[0][1][0]
+    for (kind, width, height, _, most), (rest, peak, file_bytes) in results:
+        limit = f" (at most {most})" if most else ""
+        print(f"{kind:>5} {width:>5}x{height:<5} {file_bytes / 2**20:9.1f}"
+              f" {width * height * 3 / 2**20:11.1f} {rest:9.1f} {peak - rest:16.1f}"
+              f" {rest / base:13.2f}{limit}")
 
 
 if __name__ == "__main__":

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "platform/gui/ImageViewRows.h"
 
@@ -92,12 +93,14 @@ int ViewBitmap::BandBottom(size_t band) const { return std::min(BandTop(band + 1
 template <typename Remake>
 void ViewBitmap::Relayout(PixelFormat format, int width, int height, Remake remake, size_t kept) {
     const int bandRows = BandRowsFor(width, format);
-    std::vector<std::vector<uint8_t>> bands;
-    for (size_t band = 0; band < kept; ++band) bands.push_back(std::move(bands_[band]));
+    // Made before anything changes: a failure leaves the bitmap as it was.
+    std::vector<std::vector<uint8_t>> made;
     if (RowBytesFor(width, format) != 0)
         for (int top = static_cast<int>(kept) * bandRows; top < height; top += bandRows)
-            bands.push_back(Packed(remake(top, std::min(top + bandRows, height))));
-    bands_ = std::move(bands);
+            made.push_back(Packed(remake(top, std::min(top + bandRows, height))));
+    bands_.resize(kept);
+    bands_.insert(bands_.end(), std::make_move_iterator(made.begin()),
+                  std::make_move_iterator(made.end()));
     width_ = width;
     height_ = height;
     bandRows_ = bandRows;

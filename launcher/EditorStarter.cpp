@@ -208,7 +208,8 @@ void TForm1::Load_PNG() {
                        .Combo_Track_Width = Combo_Track_Width,
                        .Combo_Track_Height = Combo_Track_Height,
                        .Combo_Screen_Width = Combo_Screen_Width,
-                       .Combo_Screen_Height = Combo_Screen_Height});
+                       .Combo_Screen_Height = Combo_Screen_Height},
+                      shownPattern_);
     platform::AutoSize(Label_Width);
     platform::AutoSize(Label_Height);
 }

@@ -23,6 +23,7 @@
 #include "platform/gui/FileWatcher.h"
 #include "platform/gui/ImageView.h"
 #include "platform/gui/Shell.h"
+#include "preview/TrackPreview.h"
 
 // The sizes the editor takes, both included.
 inline constexpr int kSmallestSize = 200;
@@ -165,6 +166,8 @@ private:
     AboutBoxMaker makeAboutBox_;
     std::unique_ptr<QDialog> aboutBox_;
     LauncherState state_;
+    // Image1 shows what the refreshes with it drew: no other code draws there.
+    preview::PatternMemory shownPattern_;
     TrackNameCompleter trackNames_;
     FileFollower follower_;
 };

@@ -1,8 +1,12 @@
 #include "preview/TrackPreview.h"
 
+#include <sys/stat.h>
+
 #include "platform/core/Files.h"
 #include "platform/core/FloatMath.h"
+#include "platform/core/NativePath.h"
 #include "png/PNGImage.h"
+#include "png/PNGZLIB.h"
 
 namespace preview {
 
@@ -50,25 +54,56 @@ void FitArea(platform::ImageView& view, double ratio) {
     }
 }
 
-void ShowImage(const PreviewControls& c, TPNGImage& image, const std::string& path) {
+// The pattern file's state; none when no regular file is there (a folder of that name does not
+// count). The name is taken as FileExists takes it.
+std::optional<PatternStamp> StampOf(const std::string& path) {
+    struct stat info {};
+    if (!platform::NamesAFile(path) || stat(platform::NativePath(path).c_str(), &info) != 0 ||
+        !S_ISREG(info.st_mode))
+        return std::nullopt;
+    constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
+    const auto nanoseconds = [](const timespec& time) {
+        return time.tv_sec * kNanosecondsPerSecond + time.tv_nsec;
+    };
+    return PatternStamp{.Device = info.st_dev,
+                        .Inode = info.st_ino,
+                        .Size = info.st_size,
+                        .WrittenNanoseconds = nanoseconds(info.st_mtim),
+                        .ChangedNanoseconds = nanoseconds(info.st_ctim)};
+}
+
+// Whether loading the same bytes again fails the same way: a failure of the content does, one of
+// the system may not.
+bool FailsAgain(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const EPNGImageException&) {
+        return true;
+    } catch (const png::EZDecompressionError& zlib) {
+        return zlib.Message() != zError(Z_MEM_ERROR);
+    } catch (...) {
+        return false;
+    }
+}
+
+// Shows a loaded image. The decoded pixels are drawn when given; without them the view shows
+// this image's pixels already.
+void ShowImage(const PreviewControls& c, const PatternMemory::Image& image,
+               const TPNGImage* decoded) {
     platform::ImageView& view = c.Image1;
-    view.SetStretch(true);
-    image.LoadFromFile(path);
-
     platform::ViewBitmap& bitmap = view.PictureBitmap();
-    bitmap.SetPixelFormat(image.GetPixelFormat());
-    bitmap.SetHeight(image.Height());
-    bitmap.SetWidth(image.Width());
+    bitmap.SetPixelFormat(image.Format);
+    bitmap.SetHeight(image.Height);
+    bitmap.SetWidth(image.Width);
     // 1- and 4-bit images are matched to the platform's palette for their depth when drawn.
-    if (image.GetPixelFormat() == platform::PixelFormat::pf8bit)
-        bitmap.SetPalette(image.GetPalette());
+    if (image.Format == platform::PixelFormat::pf8bit) bitmap.SetPalette(image.Palette);
 
-    FitArea(view, platform::FloatDivide(image.Width(), image.Height()));
-    view.GetCanvas().Draw(0, 0, image);
+    FitArea(view, platform::FloatDivide(image.Width, image.Height));
+    if (decoded != nullptr) view.GetCanvas().Draw(0, 0, *decoded);
     bitmap.PaletteModified = true;
 
-    const QString width = QString::number(image.Width());
-    const QString height = QString::number(image.Height());
+    const QString width = QString::number(image.Width);
+    const QString height = QString::number(image.Height);
     SetLabels(c, width, height, c.Edit_Track_Name.text() + QLatin1String(kPatternEnding));
     // Program-set texts: the size check does not run for them.
     c.Combo_Track_Width.setEditText(width);
@@ -83,14 +118,45 @@ std::string PatternPath(const std::string& location, const std::string& trackNam
     return location + platform::PathDelim + trackName + kPatternEnding;
 }
 
-void Load_PNG(const PreviewControls& controls) {
-    TPNGImage image;
+void Load_PNG(const PreviewControls& controls, PatternMemory& memory) {
     const std::string path = PatternPath(controls.Edit_Location.text().toStdString(),
                                          controls.Edit_Track_Name.text().toStdString());
-    if (platform::FileExists(path))
-        ShowImage(controls, image, path);
-    else
+    const std::optional<PatternStamp> stamp = StampOf(path);
+    if (!stamp) {
+        memory = {};
         DrawPlaceholder(controls);
+        return;
+    }
+    controls.Image1.SetStretch(true);
+    if (memory.stamp_ == stamp) {
+        if (memory.failure_) std::rethrow_exception(memory.failure_);
+        ShowImage(controls, memory.image_, nullptr);
+        return;
+    }
+    memory = {};
+    TPNGImage image;
+    try {
+        image.LoadFromFile(path);
+    } catch (...) {
+        if (FailsAgain(std::current_exception())) {
+            memory.stamp_ = stamp;
+            memory.failure_ = std::current_exception();
+        }
+        throw;
+    }
+    const PatternMemory::Image loaded{.Width = image.Width(),
+                                      .Height = image.Height(),
+                                      .Format = image.GetPixelFormat(),
+                                      .Palette = image.GetPalette()};
+    ShowImage(controls, loaded, &image);
+    // Only what was shown in full: the view then holds the image's pixels.
+    memory.stamp_ = stamp;
+    memory.image_ = loaded;
+}
+
+void Load_PNG(const PreviewControls& controls) {
+    PatternMemory none;
+    Load_PNG(controls, none);
 }
 
 }  // namespace preview

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <cstdint>
+#include <exception>
+#include <optional>
 #include <string>
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 
+#include "platform/core/Bitmap.h"
 #include "platform/gui/ImageView.h"
 
 namespace preview {
@@ -37,9 +41,45 @@ inline constexpr char kPatternEnding[] = "-pat.png";
 // ".trk" removed) and "-pat.png".
 std::string PatternPath(const std::string& location, const std::string& trackName);
 
+// One state of one regular file, as one stat tells it: a file put in its place, a write and a
+// change of its attributes each change it.
+struct PatternStamp {
+    std::uint64_t Device = 0;
+    std::uint64_t Inode = 0;
+    std::int64_t Size = 0;
+    std::int64_t WrittenNanoseconds = 0;
+    std::int64_t ChangedNanoseconds = 0;
+
+    bool operator==(const PatternStamp&) const = default;
+};
+
+// What the last refresh of one view found in its pattern file, so that a refresh that directly
+// follows it, of the same file in the same state, shows the same without reading the file again.
+// It keeps the image's size, format and palette, never its pixels: the view holds those already,
+// so nothing but these refreshes may draw in the view. A load that failed by the file's content
+// is kept as its failure; one that failed by the system (the file could not be opened or read,
+// too little memory) is not, so the next refresh tries again.
+class PatternMemory {
+public:
+    struct Image {
+        int Width = 0;
+        int Height = 0;
+        platform::PixelFormat Format = platform::PixelFormat::pf24bit;
+        platform::PaletteHandle Palette;
+    };
+
+private:
+    friend void Load_PNG(const PreviewControls& controls, PatternMemory& memory);
+    std::optional<PatternStamp> stamp_;
+    Image image_;
+    std::exception_ptr failure_;
+};
+
 // Shows the current track's pattern image fitted into the 320x200 preview area and copies its
 // size into the four size boxes, or draws the "No Image" placeholder when there is none.
-// Failures to load the image leave the refresh and reach the caller.
+// Failures to load the image leave the refresh and reach the caller, as often as it is asked.
+void Load_PNG(const PreviewControls& controls, PatternMemory& memory);
+// A refresh that remembers nothing: it reads the pattern file every time.
 void Load_PNG(const PreviewControls& controls);
 
 }  // namespace preview

@@ -1,5 +1,6 @@
 // How the main window's checks and actions drive the preview refresh.
 #include "tests/launcher/FormFixture.h"
+#include "tests/support/FileReads.h"
 #include "tests/support/PngBuilder.h"
 #include "tests/support/UserInput.h"
 
@@ -54,13 +55,35 @@ TEST_F(ValidLocationTest, SizesWrittenByThePreviewDoNotRunTheSizeCheck) {
 TEST_F(ValidLocationTest, ChoosingATrackWithADamagedPatternShowsTheErrorBoxTwice) {
     game.AddFile("broken.trk");
     game.AddFile("broken-pat.png", FileContents(DamagedPng()));
+    FileReads reads(game.Path());
     dialogs.files.emplace_back(game.Path("broken.trk"));
     Click(Form().Button_Open);
     // Once from the name check of the last change of the name, once from the action's own
     // name check, which ends the action before its final refresh.
     EXPECT_EQ(errors.shown, std::vector<std::string>(2, kCorruptMessage));
+    EXPECT_EQ(reads.Of("broken-pat.png"), 1) << "the same unchanged file";
     EXPECT_EQ(Form().Edit_Track_Name.text(), "broken");
     EXPECT_EQ(Form().Button_Create.text(), "Open Track");
+}
+
+// The action's name check and its final refresh follow the refresh of the name's last change.
+TEST_F(ValidLocationTest, OpenTrackReadsThePatternOnce) {
+    game.AddFile("Tracks/Tarnek/Loop.trk");
+    game.AddFile("Tracks/Tarnek/Loop-pat.png", FileContents(GreyPng(1000, 500)));
+    FileReads reads(game.Path("Tracks/Tarnek"));
+    for (int open = 1; open <= 2; ++open) {
+        dialogs.files.emplace_back(game.Path("Tracks/Tarnek/Loop.trk"));
+        Click(Form().Button_Open);
+        EXPECT_EQ(reads.Of("Loop-pat.png"), open);
+        EXPECT_EQ(Form().Edit_Track_Name.text(), "Tracks/Tarnek/Loop");
+        EXPECT_EQ(Form().Label_Width.text(), "1000");
+        EXPECT_EQ(Form().Image1.geometry(), QRect(8, 60, 320, 160));
+    }
+    // Typed in other letter case, the Windows way: the same file, read no more.
+    ReplaceText(Form().Edit_Track_Name, "tracks\\TARNEK\\loop");
+    EXPECT_EQ(reads.Of("Loop-pat.png"), 2);
+    EXPECT_EQ(Form().Label_Name.text(), "tracks\\TARNEK\\loop-pat.png");
+    EXPECT_TRUE(errors.shown.empty());
 }
 
 // A game folder as Wine installs it, and the name typed the Windows way: the track and its

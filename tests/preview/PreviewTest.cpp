@@ -1,6 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <random>
 
 #include <QComboBox>
 #include <QGuiApplication>
@@ -14,6 +23,7 @@
 #include "platform/gui/BitmapImage.h"
 #include "png/PNGImage.h"
 #include "preview/TrackPreview.h"
+#include "tests/support/FileReads.h"
 #include "tests/support/GameFolder.h"
 #include "tests/support/PngBuilder.h"
 
@@ -349,6 +359,204 @@ TEST_F(PreviewTest, PaintsThePixelsThatScalingTheWholeBitmapShowsAtEitherScreens
             EXPECT_EQ(Painted(image_), expected);
         }
     }
+}
+
+// The main window's refreshes: they remember the pattern they showed.
+class RememberingPreviewTest : public PreviewTest {
+protected:
+    void Refresh(const std::string& track) {
+        trackName_.setText(QString::fromStdString(track));
+        preview::Load_PNG(controls_, memory_);
+    }
+    int Reads(const std::string& track) { return reads_.Of(track + "-pat.png"); }
+    std::string PatternFile(const std::string& track) const {
+        return folder_.Path(track + "-pat.png");
+    }
+
+    preview::PatternMemory memory_;
+    FileReads reads_{folder_.Path()};
+};
+
+// Each way a file changes, with what it shows afterwards.
+TEST_F(RememberingPreviewTest, AnUnchangedPatternIsReadOnceAndAChangedOneAgain) {
+    namespace fs = std::filesystem;
+    const struct {
+        const char* change;
+        std::function<void(const std::string& file)> make;
+        QString width;  // shown after the change
+    } changes[] = {
+        {"other bytes of another size",
+         [](const std::string& file) {
+             std::ofstream(file, std::ios::binary) << FileContents(GreyPng(300, 100));
+         },
+         "300"},
+        {"the write time set back, the same size",
+         [](const std::string& file) {
+             const timespec times[2] = {{.tv_sec = 1, .tv_nsec = 0}, {.tv_sec = 1, .tv_nsec = 0}};
+             ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+         },
+         "640"},
+        {"only its permissions",
+         [](const std::string& file) {
+             fs::permissions(file, fs::perms::owner_exec, fs::perm_options::add);
+         },
+         "640"},
+        {"another file renamed over it",
+         [](const std::string& file) {
+             std::ofstream(file + ".tmp", std::ios::binary) << FileContents(GreyPng(200, 2000));
+             fs::rename(file + ".tmp", file);
+         },
+         "200"},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.change);
+        const std::string track = std::string("changed ") + c.change;
+        AddPattern(track, GreyPng(640, 400));
+        Refresh(track);
+        Refresh(track);
+        Refresh(track);
+        EXPECT_EQ(Reads(track), 1);
+        EXPECT_EQ(width_.text(), "640");
+        c.make(PatternFile(track));
+        Refresh(track);
+        EXPECT_EQ(Reads(track), 2);
+        EXPECT_EQ(width_.text(), c.width);
+        Refresh(track);
+        EXPECT_EQ(Reads(track), 2);
+    }
+}
+
+TEST_F(RememberingPreviewTest, APatternIsReadAgainAfterAnotherOrThePlaceholder) {
+    AddPattern("one", GreyPng(640, 400));
+    AddPattern("two", GreyPng(1000, 500));
+    for (const char* track : {"one", "two", "one", "Unnamed", "one"}) Refresh(track);
+    EXPECT_EQ(Reads("one"), 3);
+    EXPECT_EQ(Reads("two"), 1);
+    EXPECT_EQ(width_.text(), "640");
+}
+
+// The failure of the same bytes again, by the same exception, without reading them.
+TEST_F(RememberingPreviewTest, AFailingPatternFailsTheSameWayEveryTime) {
+    const Bytes badData = SimplePng(Ihdr(4, 4, 8, 0), {}, {});
+    const struct {
+        const char* track;
+        Bytes png;
+        int reads;  // in three refreshes
+    } cases[] = {
+        {"damaged", DamagedPng(), 1},
+        {"badZlib",
+         Concat({kSignature, Ihdr(4, 4, 8, 0), Chunk("IDAT", {0x78, 0x9c, 0xff, 0xff}), Iend()}),
+         1},
+        // Decoded, then its ratio fails: read each time, as before.
+        {"noHeight", GreyPng(100, 0), 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.track);
+        AddPattern(c.track, c.png);
+        std::optional<std::pair<std::string, std::string>> first;
+        for (int refresh = 0; refresh < 3; ++refresh) {
+            image_.SetStretch(false);
+            try {
+                Refresh(c.track);
+                ADD_FAILURE() << "no failure";
+            } catch (const platform::Exception& failure) {
+                const std::pair<std::string, std::string> seen{failure.ClassName(),
+                                                               failure.Message()};
+                if (!first) first = seen;
+                EXPECT_EQ(seen, *first);
+            }
+            EXPECT_TRUE(image_.Stretch()) << "the refresh's first step still ran";
+        }
+        EXPECT_EQ(Reads(c.track), c.reads);
+    }
+}
+
+// A file that could not be opened this time may open the next.
+TEST_F(RememberingPreviewTest, AFailureOfTheSystemIsTriedAgain) {
+    AddPattern("track", GreyPng(640, 400));
+    rlimit files{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &files), 0);
+    const rlim_t allowed = files.rlim_cur;
+    const int lowestFree = dup(0);
+    close(lowestFree);
+    files.rlim_cur = static_cast<rlim_t>(lowestFree);  // no file can be opened
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &files), 0);
+    EXPECT_THROW(Refresh("track"), platform::EFOpenError);
+    files.rlim_cur = allowed;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &files), 0);
+    Refresh("track");
+    EXPECT_EQ(width_.text(), "640");
+}
+
+// What a refresh left in the controls, and how it ended.
+struct Shown {
+    QImage painted;
+    QRect geometry;
+    bool stretch = false;
+    int bitmapWidth = 0, bitmapHeight = 0;
+    platform::PixelFormat format = platform::PixelFormat::pf24bit;
+    bool paletteModified = false;
+    QStringList texts;
+    std::string failure;
+
+    bool operator==(const Shown&) const = default;
+};
+
+// A remembered refresh shows what decoding again shows, over generated sequences of refreshes
+// and changes of the files: patterns of other sizes and formats, transparent ones over others,
+// failing ones and the placeholder.
+TEST_F(RememberingPreviewTest, ShowsWhatReadingTheFileAgainShows) {
+    const Bytes grey = NoisyRows(333, 250, 1, 4);
+    const Bytes palette = {10, 20, 30, 200, 100, 50, 0, 255, 0, 9, 9, 9};
+    const Bytes patterns[] = {
+        FlatRgbPng(640, 400, kRed),
+        FlatRgbPng(203, 400, RGB(0, 0, 255)),
+        SimplePng(Ihdr(333, 250, 8, 0), grey, Chunk("tRNS", {0, 2})),
+        SimplePng(Ihdr(997, 601, 8, 2), NoisyRows(997, 601, 3, 2),
+                  Chunk("tRNS", {0, 0, 0, 1, 0, 0})),
+        SimplePng(Ihdr(64, 48, 8, 3), NoisyRows(64, 48, 1, 4), Chunk("PLTE", palette)),
+        SimplePng(Ihdr(64, 48, 4, 3), NoisyRows(64, 24, 1, 4), Chunk("PLTE", palette)),
+        DamagedPng(),
+        GreyPng(100, 0),
+    };
+    const std::string tracks[] = {"a", "b", "c", "Unnamed"};
+    std::mt19937 random(20270102);
+    const auto pick = [&](size_t count) { return random() % count; };
+    group_.show();
+    const auto shown = [&](const std::function<void()>& refresh) {
+        image_.PictureBitmap().PaletteModified = false;
+        Shown state;
+        try {
+            refresh();
+        } catch (const platform::Exception& failure) {
+            state.failure = std::string(failure.ClassName()) + ": " + failure.Message();
+        }
+        state.painted = Painted(image_);
+        state.geometry = ViewGeometry();
+        state.stretch = image_.Stretch();
+        state.bitmapWidth = image_.PictureBitmap().Width();
+        state.bitmapHeight = image_.PictureBitmap().Height();
+        state.format = image_.PictureBitmap().GetPixelFormat();
+        state.paletteModified = image_.PictureBitmap().PaletteModified;
+        state.texts = Labels() + SizeBoxes();
+        return state;
+    };
+    int remembered = 0;
+    for (int step = 0; step < 300; ++step) {
+        const std::string& track = tracks[pick(std::size(tracks))];
+        if (pick(4) == 0) {
+            if (track != "Unnamed") AddPattern(track, patterns[pick(std::size(patterns))]);
+            continue;
+        }
+        SCOPED_TRACE("step " + std::to_string(step) + ", " + track);
+        const int read = Reads(track);
+        const Shown remembering = shown([&] { Refresh(track); });
+        remembered += Reads(track) == read && track != "Unnamed";
+        // Decoding again, right after: the same state again.
+        const Shown decoding = shown([&] { preview::Load_PNG(controls_); });
+        ASSERT_EQ(remembering, decoding);
+    }
+    EXPECT_GT(remembered, 30);
 }
 
 }  // namespace

@@ -437,18 +437,18 @@ TEST_F(RememberingPreviewTest, APatternIsReadAgainAfterAnotherOrThePlaceholder) 
 
 // The failure of the same bytes again, by the same exception, without reading them.
 TEST_F(RememberingPreviewTest, AFailingPatternFailsTheSameWayEveryTime) {
-    const Bytes badData = SimplePng(Ihdr(4, 4, 8, 0), {}, {});
     const struct {
         const char* track;
         Bytes png;
+        std::string failure;
         int reads;  // in three refreshes
     } cases[] = {
-        {"damaged", DamagedPng(), 1},
-        {"badZlib",
+        {"damaged", DamagedPng(), "EPNGImageException", 1},
+        {"bad zlib data",
          Concat({kSignature, Ihdr(4, 4, 8, 0), Chunk("IDAT", {0x78, 0x9c, 0xff, 0xff}), Iend()}),
-         1},
+         "EZDecompressionError", 1},
         // Decoded, then its ratio fails: read each time, as before.
-        {"noHeight", GreyPng(100, 0), 3},
+        {"noHeight", GreyPng(100, 0), "EZeroDivide", 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.track);
@@ -464,6 +464,7 @@ TEST_F(RememberingPreviewTest, AFailingPatternFailsTheSameWayEveryTime) {
                                                                failure.Message()};
                 if (!first) first = seen;
                 EXPECT_EQ(seen, *first);
+                EXPECT_EQ(seen.first, c.failure);
             }
             EXPECT_TRUE(image_.Stretch()) << "the refresh's first step still ran";
         }

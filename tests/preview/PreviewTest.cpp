@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -472,21 +471,24 @@ TEST_F(RememberingPreviewTest, AFailingPatternFailsTheSameWayEveryTime) {
     }
 }
 
-// A file that could not be opened this time may open the next.
+// A file that the system failed to read may be read the next time: each refresh tries again,
+// with a failure of its own.
 TEST_F(RememberingPreviewTest, AFailureOfTheSystemIsTriedAgain) {
-    AddPattern("track", GreyPng(640, 400));
-    rlimit files{};
-    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &files), 0);
-    const rlim_t allowed = files.rlim_cur;
-    const int lowestFree = dup(0);
-    close(lowestFree);
-    files.rlim_cur = static_cast<rlim_t>(lowestFree);  // no file can be opened
-    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &files), 0);
-    EXPECT_THROW(Refresh("track"), platform::EFOpenError);
-    files.rlim_cur = allowed;
-    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &files), 0);
-    Refresh("track");
-    EXPECT_EQ(width_.text(), "640");
+    // A regular file to the system's look, whose first bytes cannot be read: the memory at
+    // address 0.
+    std::filesystem::create_symlink("/proc/self/mem", PatternFile("track"));
+    const auto failure = [&] {
+        try {
+            Refresh("track");
+        } catch (const platform::EReadError&) {
+            return std::current_exception();
+        }
+        return std::exception_ptr();
+    };
+    const std::exception_ptr first = failure();
+    const std::exception_ptr second = failure();
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first, second) << "the same failure again, not read again";
 }
 
 // What a refresh left in the controls, and how it ended.

@@ -1,10 +1,7 @@
 #include "preview/TrackPreview.h"
 
-#include <sys/stat.h>
-
 #include "platform/core/Files.h"
 #include "platform/core/FloatMath.h"
-#include "platform/core/NativePath.h"
 #include "png/PNGImage.h"
 #include "png/PNGZLIB.h"
 
@@ -52,24 +49,6 @@ void FitArea(platform::ImageView& view, double ratio) {
         view.SetHeight(kPreviewArea.Height);
         view.SetLeft((kPreviewArea.Width - view.Width()) / 2 + kPreviewArea.Left);
     }
-}
-
-// The pattern file's state; none when no regular file is there (a folder of that name does not
-// count). The name is taken as FileExists takes it.
-std::optional<PatternStamp> StampOf(const std::string& path) {
-    struct stat info {};
-    if (!platform::NamesAFile(path) || stat(platform::NativePath(path).c_str(), &info) != 0 ||
-        !S_ISREG(info.st_mode))
-        return std::nullopt;
-    constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
-    const auto nanoseconds = [](const timespec& time) {
-        return time.tv_sec * kNanosecondsPerSecond + time.tv_nsec;
-    };
-    return PatternStamp{.Device = info.st_dev,
-                        .Inode = info.st_ino,
-                        .Size = info.st_size,
-                        .WrittenNanoseconds = nanoseconds(info.st_mtim),
-                        .ChangedNanoseconds = nanoseconds(info.st_ctim)};
 }
 
 // Whether loading the same bytes again fails the same way: a failure of the content does, one of
@@ -121,8 +100,8 @@ std::string PatternPath(const std::string& location, const std::string& trackNam
 void Load_PNG(const PreviewControls& controls, PatternMemory& memory) {
     const std::string path = PatternPath(controls.Edit_Location.text().toStdString(),
                                          controls.Edit_Track_Name.text().toStdString());
-    const std::optional<PatternStamp> stamp = StampOf(path);
-    if (!stamp) {
+    const platform::FileStamp stamp = platform::StampOf(path);
+    if (!stamp.Exists) {
         memory = {};
         DrawPlaceholder(controls);
         return;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <exception>
 #include <optional>
 #include <string>
@@ -10,6 +9,7 @@
 #include <QLineEdit>
 
 #include "platform/core/Bitmap.h"
+#include "platform/core/Files.h"
 #include "platform/gui/ImageView.h"
 
 namespace preview {
@@ -41,18 +41,6 @@ inline constexpr char kPatternEnding[] = "-pat.png";
 // ".trk" removed) and "-pat.png".
 std::string PatternPath(const std::string& location, const std::string& trackName);
 
-// One state of one regular file, as one stat tells it: a file put in its place, a write and a
-// change of its attributes each change it.
-struct PatternStamp {
-    std::uint64_t Device = 0;
-    std::uint64_t Inode = 0;
-    std::int64_t Size = 0;
-    std::int64_t WrittenNanoseconds = 0;
-    std::int64_t ChangedNanoseconds = 0;
-
-    bool operator==(const PatternStamp&) const = default;
-};
-
 // What the last refresh of one view found in its pattern file, so that a refresh that directly
 // follows it, of the same file in the same state, shows the same without reading the file again.
 // It keeps the image's size, format and palette, never its pixels: the view holds those already,
@@ -70,7 +58,7 @@ public:
 
 private:
     friend void Load_PNG(const PreviewControls& controls, PatternMemory& memory);
-    std::optional<PatternStamp> stamp_;
+    std::optional<platform::FileStamp> stamp_;
     Image image_;
     std::exception_ptr failure_;
 };

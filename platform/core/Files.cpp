@@ -98,12 +98,15 @@ FileStamp StampOf(const std::string& path) {
     struct stat info {};
     if (!StatNative(path, info) || (info.st_mode & S_IFMT) != S_IFREG) return {};
     constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
-    return {
-        .Exists = true,
-        .Device = info.st_dev,
-        .Inode = info.st_ino,
-        .Size = info.st_size,
-        .WrittenNanoseconds = info.st_mtim.tv_sec * kNanosecondsPerSecond + info.st_mtim.tv_nsec};
+    const auto nanoseconds = [](const timespec& time) {
+        return time.tv_sec * kNanosecondsPerSecond + time.tv_nsec;
+    };
+    return {.Exists = true,
+            .Device = info.st_dev,
+            .Inode = info.st_ino,
+            .Size = info.st_size,
+            .WrittenNanoseconds = nanoseconds(info.st_mtim),
+            .ChangedNanoseconds = nanoseconds(info.st_ctim)};
 }
 
 std::string TidyPath(const std::string& path) {

@@ -29,15 +29,18 @@ std::string ResolvedPath(const std::string& path);
 bool FileExists(const std::string& path);
 bool DirectoryExists(const std::string& path);
 
-// What tells one state of a regular file from another: which file it is, its size and the time
-// it was last written. Anything that is no regular file has the stamp of a missing file. Equal
-// stamps: no change was seen. The name is taken as FileExists takes it.
+// What tells one state of a regular file from another, as one stat tells it: which file it is,
+// its size, the time it was last written and the time its attributes last changed (a file put in
+// its place, a write and a change of its permissions each change it). Anything that is no
+// regular file has the stamp of a missing file. Equal stamps: no change was seen. The name is
+// taken as FileExists takes it.
 struct FileStamp {
     bool Exists = false;
     std::uint64_t Device = 0;
     std::uint64_t Inode = 0;
     std::int64_t Size = 0;
     std::int64_t WrittenNanoseconds = 0;
+    std::int64_t ChangedNanoseconds = 0;
 
     bool operator==(const FileStamp&) const = default;
 };

@@ -7,6 +7,7 @@
 #include "launcher/EditorStarter.h"
 #include "launcher/Location.h"
 #include "platform/gui/Application.h"
+#include "platform/gui/ArchiveQt.h"
 #include "platform/gui/DesktopDialogs.h"
 #include "platform/gui/DesktopFileWatcher.h"
 #include "platform/gui/DesktopShell.h"
@@ -15,6 +16,7 @@
 // EditorStarter [GAME_FOLDER]
 int main(int argc, char* argv[]) {
     if (const auto status = AnswerHelpOrVersion(argc, argv, std::cout)) return *status;
+    platform::UseArchivePlugins();
     platform::Application Application(argc, argv);  // takes Qt's own options out of argv
     const char* gameFolder = nullptr;
     if (!ReadArguments(argc, argv, gameFolder, std::cerr)) return kUsageError;

@@ -9,7 +9,8 @@ namespace platform {
 // stands in for it.
 QFont DefaultFont();
 
-// Makes the stand-in face known to Qt's font matching; call once before any window exists.
+// Makes the stand-in face known to Qt's font matching, in the portable archive from the
+// archive's own fonts folder; call once before any window exists.
 void InstallFontSubstitutes();
 
 }  // namespace platform

@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# The portable archive, unpacked on a minimal Debian 12 system without Qt or libjpeg, started
+# against the test's X server: --version answers; the main window opens and looks as the built
+# program's does here, "No Image" in the same face; the archive's Qt, plugins and ICU are the
+# ones loaded, even where the desktop names other Qt plugins and the system has an ICU; and Start
+# Rovalt starts the Wine on the PATH with the user's environment, nothing in it leading into the
+# archive. Skipped, with the reason, where no such system can be made or entered.
+#   archive_system_test.sh ARCHIVE BUILT_PROGRAM VERSION
+set -euo pipefail
+archive=$1
+built=$2
+version=$3
+here=$(cd "$(dirname "$0")" && pwd)
+[ "$(id -u)" -eq 0 ] || { echo "SKIPPED: entering a system root needs root"; exit 77; }
+[ -f "$archive" ] || { echo "FAIL: no $archive; scripts/make-archive makes it" >&2; exit 1; }
+root_tar=$("$here/minimal_root.sh" "${XDG_CACHE_HOME:-$HOME/.cache}/rovalt-editor-starter-tests") ||
+  exit $?
+
+program=$built
+source "$here/../e2e/session.sh"
+path_with_wine=$PATH  # for session.sh's start
+
+root=$work/root
+mkdir "$root"
+tar -xf "$root_tar" -C "$root"
+libraries=$root/usr/lib/x86_64-linux-gnu
+[ ! -e "$libraries/libQt6Core.so.6" ] && [ ! -e "$libraries/libjpeg.so.62" ] ||
+  fail "the system root has Qt or libjpeg"
+[ -e "$libraries/libicuuc.so.72" ] || fail "the system root has no ICU of its own"
+# The desktop's own Qt plugins, which the desktop's variables name.
+desktop_plugins=/usr/lib/x86_64-linux-gnu/qt6/plugins
+mkdir -p "$root$desktop_plugins"
+cp -r "$desktop_plugins/platforms" "$root$desktop_plugins/"
+
+# Unpacked into a folder with a blank, as a user would.
+unpacked="/home/user/Rovalt Starter"
+mkdir -p "$root$unpacked" "$root/home/user/bin" "$root/home/user/runtime" "$root/records"
+chmod 700 "$root/home/user/runtime"
+tar -xJf "$archive" -C "$root$unpacked"
+top=$unpacked/rovalt-editor-starter-$version-x86_64
+game="/home/user/Games/Rovalt Demo"
+mkdir -p "$root$game"
+printf 'MZ' >"$root$game/Rovalt.exe"
+cat >"$root/home/user/bin/wine" <<'SCRIPT'
+#!/bin/sh
+env >/records/wine.env
+{ pwd -P; for a in "$@"; do printf '%s\n' "$a"; done; } >/records/wine
+SCRIPT
+chmod +x "$root/home/user/bin/wine"
+
+user_environment=(
+  HOME=/home/user PATH=/home/user/bin:/usr/bin:/bin DISPLAY="$DISPLAY" QT_QPA_PLATFORM=xcb
+  XDG_RUNTIME_DIR=/home/user/runtime LANG=C.UTF-8
+  QT_PLUGIN_PATH=$desktop_plugins QT_QPA_PLATFORM_PLUGIN_PATH=$desktop_plugins/platforms
+)
+answer=$("$here/in_root.sh" "$root" "${user_environment[@]}" "$top/EditorStarter" --version)
+[ "$answer" = "EditorStarter (Rovalt Editor Starter) $version" ] || fail "--version: $answer"
+
+# What the built program shows here, with the system's Qt and fonts.
+preview() { import -window "$window" "$work/shot.png" && convert "$work/shot.png" -crop 320x200+368+56 +repage "$1"; }
+mkdir -p "$work/game"
+start "$work/game"
+preview "$work/built.png"
+kill "$app_pid"
+wait "$app_pid" || true
+
+program=$work/in-root
+printf '#!/bin/sh\nexec %q %q %s %q "$@"\n' "$here/in_root.sh" "$root" \
+  "$(printf '%q ' "${user_environment[@]}")" "$top/EditorStarter" >"$program"
+chmod +x "$program"
+start "$work" "" "$game/"
+wait_for preview "$work/archive.png" || fail "no preview drawn"
+# Inside the placeholder's frame, the text is all that is not white.
+[ "$(convert "$work/archive.png" -crop 300x180+10+10 -format %k info:)" -gt 1 ] ||
+  fail "no \"No Image\" is drawn"
+[ "$(compare -metric AE "$work/built.png" "$work/archive.png" null: 2>&1)" = 0 ] ||
+  fail "the preview differs from the built program's"
+
+# The loaded libraries and plugins: Qt and ICU from the archive alone.
+maps=$(sed -n 's|^[^/]*\(/.*\.so[^/]*\)$|\1|p' "/proc/$(xdotool getwindowpid "$window")/maps" | sort -u)
+prefix=$root$top
+for library in libQt6Core libQt6Gui libicuuc libicui18n libjpeg libz; do
+  grep -q "^$prefix/lib/$library\.so" <<<"$maps" || fail "$library is not the archive's: $maps"
+done
+grep -q "^$prefix/plugins/platforms/libqxcb\.so" <<<"$maps" || fail "the archive's xcb plugin is not loaded"
+! grep -E "libQt6|libicu|qt6/plugins" <<<"$maps" | grep -v "^$prefix/" ||
+  fail "Qt or ICU is loaded from outside the archive"
+
+start_rovalt
+wait_for test -f "$root/records/wine" || fail "Start Rovalt did not start wine"
+printf '%s\n' "$game" "$game/Rovalt.exe" | diff - "$root/records/wine" || fail "wine was started otherwise"
+! grep -F "$top" "$root/records/wine.env" || fail "wine's environment leads into the archive"
+grep -qx "QT_PLUGIN_PATH=$desktop_plugins" "$root/records/wine.env" ||
+  fail "wine did not get the user's QT_PLUGIN_PATH"
+! grep -q '^LD_LIBRARY_PATH=' "$root/records/wine.env" || fail "wine got an LD_LIBRARY_PATH"

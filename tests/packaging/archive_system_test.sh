@@ -2,7 +2,7 @@
 # The portable archive, unpacked on a minimal Debian 12 system without Qt or libjpeg, started
 # against the test's X server: --version answers; the main window opens and looks as the built
 # program's does here, "No Image" in the same face; the archive's Qt, plugins and ICU are the
-# ones loaded, even where the desktop names other Qt plugins and the system has an ICU; and Start
+# ones loaded, even where the user's variables name another Qt and the system has an ICU; Start
 # Rovalt starts the Wine on the PATH with the user's environment, nothing in it leading into the
 # archive. Skipped, with the reason, where no such system can be made or entered.
 #   archive_system_test.sh ARCHIVE BUILT_PROGRAM VERSION
@@ -27,10 +27,11 @@ libraries=$root/usr/lib/x86_64-linux-gnu
 [ ! -e "$libraries/libQt6Core.so.6" ] && [ ! -e "$libraries/libjpeg.so.62" ] ||
   fail "the system root has Qt or libjpeg"
 [ -e "$libraries/libicuuc.so.72" ] || fail "the system root has no ICU of its own"
-# The desktop's own Qt plugins, which the desktop's variables name.
+# Another Qt's libraries and plugins, which the user's variables name.
 desktop_plugins=/usr/lib/x86_64-linux-gnu/qt6/plugins
-mkdir -p "$root$desktop_plugins"
+mkdir -p "$root$desktop_plugins" "$root/desktop-qt"
 cp -r "$desktop_plugins/platforms" "$root$desktop_plugins/"
+cp -L /usr/lib/x86_64-linux-gnu/libQt6{Core,Gui,Widgets}.so.6 "$root/desktop-qt/"
 
 # Unpacked into a folder with a blank, as a user would.
 unpacked="/home/user/Rovalt Starter"
@@ -52,9 +53,17 @@ user_environment=(
   HOME=/home/user PATH=/home/user/bin:/usr/bin:/bin DISPLAY="$DISPLAY" QT_QPA_PLATFORM=xcb
   XDG_RUNTIME_DIR=/home/user/runtime LANG=C.UTF-8
   QT_PLUGIN_PATH=$desktop_plugins QT_QPA_PLATFORM_PLUGIN_PATH=$desktop_plugins/platforms
+  LD_LIBRARY_PATH=/desktop-qt
 )
 answer=$("$here/in_root.sh" "$root" "${user_environment[@]}" "$top/EditorStarter" --version)
 [ "$answer" = "EditorStarter (Rovalt Editor Starter) $version" ] || fail "--version: $answer"
+# Every library and plugin finds what it needs here, the Wayland ones too, which no X server
+# of the test loads.
+missing=$("$here/in_root.sh" "$root" PATH=/usr/bin:/bin /bin/sh -c '
+  for file in "$1/EditorStarter" "$1"/lib/* "$1"/plugins/*/*; do
+    ldd "$file" | grep "not found" | sed "s|^|$file: |"
+  done' sh "$top")
+[ -z "$missing" ] || fail "libraries not found: $missing"
 
 # What the built program shows here, with the system's Qt and fonts.
 preview() { import -window "$window" "$work/shot.png" && convert "$work/shot.png" -crop 320x200+368+56 +repage "$1"; }
@@ -90,6 +99,6 @@ start_rovalt
 wait_for test -f "$root/records/wine" || fail "Start Rovalt did not start wine"
 printf '%s\n' "$game" "$game/Rovalt.exe" | diff - "$root/records/wine" || fail "wine was started otherwise"
 ! grep -F "$top" "$root/records/wine.env" || fail "wine's environment leads into the archive"
-grep -qx "QT_PLUGIN_PATH=$desktop_plugins" "$root/records/wine.env" ||
-  fail "wine did not get the user's QT_PLUGIN_PATH"
-! grep -q '^LD_LIBRARY_PATH=' "$root/records/wine.env" || fail "wine got an LD_LIBRARY_PATH"
+for variable in QT_PLUGIN_PATH=$desktop_plugins LD_LIBRARY_PATH=/desktop-qt; do
+  grep -qx "$variable" "$root/records/wine.env" || fail "wine did not get the user's $variable"
+done

@@ -52,7 +52,7 @@ chmod +x "$root/home/user/bin/wine"
 user_environment=(
   HOME=/home/user PATH=/home/user/bin:/usr/bin:/bin DISPLAY="$DISPLAY" QT_QPA_PLATFORM=xcb
   XDG_RUNTIME_DIR=/home/user/runtime LANG=C.UTF-8
-  QT_PLUGIN_PATH=$desktop_plugins QT_QPA_PLATFORM_PLUGIN_PATH=$desktop_plugins/platforms
+  QT_PLUGIN_PATH="$desktop_plugins" QT_QPA_PLATFORM_PLUGIN_PATH="$desktop_plugins/platforms"
   LD_LIBRARY_PATH=/desktop-qt
 )
 answer=$("$here/in_root.sh" "$root" "${user_environment[@]}" "$top/EditorStarter" --version)

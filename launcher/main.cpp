@@ -13,13 +13,15 @@
 #include "platform/gui/DesktopShell.h"
 #include "platform/gui/Fonts.h"
 
-// EditorStarter [GAME_FOLDER]
+// EditorStarter [OPTION]... [--] [GAME_FOLDER]
 int main(int argc, char* argv[]) {
-    if (const auto status = AnswerHelpOrVersion(argc, argv, std::cout)) return *status;
+    CommandLine commandLine(argc, argv);
+    if (const auto status = commandLine.AnswerHelpOrVersion(std::cout, std::cerr)) return *status;
     platform::UseArchivePlugins();
-    platform::Application Application(argc, argv);  // takes Qt's own options out of argv
+    // Takes Qt's own options out of those before "--".
+    platform::Application Application(commandLine.QtArgc(), commandLine.QtArgv());
     const char* gameFolder = nullptr;
-    if (!ReadArguments(argc, argv, gameFolder, std::cerr)) return kUsageError;
+    if (!commandLine.ReadArguments(gameFolder, std::cerr)) return kUsageError;
     Application.SetTitle("Rovalt Editor Starter");
     info::SetDesktopIdentity();
     platform::InstallFontSubstitutes();

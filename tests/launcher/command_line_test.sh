@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The built program's command line: --help and --version answer without a display and exit 0;
-# an option that Qt does not take, or a second folder, is a usage error with status 2 and one
-# line on stderr, and no window opens.
+# The built program's command line: --help and --version answer without a display and exit 0,
+# or 1 with one line on stderr when their answer cannot be written; an option that Qt does not
+# take, or a second folder, is a usage error with status 2 and one line on stderr, and no window
+# opens. "--" ends the options, Qt's too: what follows is a folder.
 #   command_line_test.sh EDITOR_STARTER VERSION
 set -euo pipefail
 program=$1
@@ -31,6 +32,16 @@ done
 [ "$(cat "$work/out")" = "EditorStarter (Rovalt Editor Starter) $version" ] ||
   fail "--version: $(cat "$work/out")"
 
+# An answer that cannot be written, as to a full disk, is a failure and says so.
+for option in --help --version; do
+  status=0
+  (unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM; exec "$program" "$option") >/dev/full 2>"$work/err" ||
+    status=$?
+  [ "$status" -eq 1 ] || fail "$option >/dev/full: exit status $status"
+  [ "$(cat "$work/err")" = "EditorStarter: cannot write the ${option#--}: No space left on device" ] ||
+    fail "$option >/dev/full: stderr: $(cat "$work/err")"
+done
+
 # Usage errors: ARGUMENTS | the argument the message names.
 export QT_QPA_PLATFORM=offscreen
 while IFS='|' read -r arguments named; do
@@ -46,5 +57,21 @@ done <<'CASES'
 first second|second
 -style fusion --Help|--Help
 some/folder -style|-style
+-- first second|second
+first -- second|second
+-- first --|--
+-- -style fusion|fusion
+--bogus -- first|--bogus
 CASES
+
+# After "--", even --help is a folder: the program starts in it, or says it cannot, and opens its
+# window.
+(cd "$work" && exec "$program" -- --help) >"$work/out" 2>"$work/err" &
+pid=$!
+for _ in $(seq 100); do grep -q 'cannot start in' "$work/err" && break; sleep 0.1; done
+kill "$pid"
+wait "$pid" || true
+grep -qFx 'EditorStarter: cannot start in --help: No such file or directory' "$work/err" ||
+  fail "-- --help: stderr: $(cat "$work/err")"
+[ ! -s "$work/out" ] || fail "-- --help wrote to stdout: $(cat "$work/out")"
 echo PASS

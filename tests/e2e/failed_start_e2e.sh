@@ -42,24 +42,25 @@ wait_for dismiss_error_box || fail "the error box stays"
 exit_button
 expect_exit_zero
 
-# Ends well: reaped, so no zombie stays behind, and no box.
-start "$game" "$work/fine:$PATH"
-create
-pid=$(wine_pid)
-wait_for sh -c "! kill -0 $pid 2>/dev/null" || fail "wine was not reaped"
-sleep 1
-no_error_box || fail "an error box came up"
+# ends_quietly WINE: Create starts the editor through the Wine in the folder WINE, which ends and
+# is reaped, so no zombie stays behind, and no box comes up.
+ends_quietly() {
+  start "$game" "$work/$1:$PATH"
+  create
+  pid=$(wine_pid)
+  wait_for sh -c "! kill -0 $pid 2>/dev/null" || fail "wine was not reaped"
+  sleep 1
+  no_error_box || fail "an error box came up"
+}
+
+# Ends well.
+ends_quietly fine
 grep -qFx 'editor closed' "$log" || fail "the log: $(cat "$log")"
 exit_button
 expect_exit_zero
 
-# Fails after the 5 seconds within which a failure is one to start: no box.
-start "$game" "$work/late:$PATH"
-create
-pid=$(wine_pid)
-wait_for sh -c "! kill -0 $pid 2>/dev/null" || fail "wine was not reaped"
-sleep 1
-no_error_box || fail "an error box came up"
+# Fails after the 5 seconds within which a failure is one to start.
+ends_quietly late
 exit_button
 expect_exit_zero
 

@@ -13,7 +13,7 @@ source "$(dirname "$0")/session.sh"
 
 # Two games, each in a Wine prefix of its own; the second is reached through a symlink.
 first_prefix=$HOME/.wine-rovalt
-second_prefix=$HOME/Games/rovalt-2
+second_prefix="$HOME/Games/rovalt 2"
 for wine_prefix in "$first_prefix" "$second_prefix"; do
   mkdir -p "$wine_prefix/drive_c/Games/Rovalt"
   printf 'WINE REGISTRY Version 2\n' >"$wine_prefix/system.reg"
@@ -21,7 +21,7 @@ for wine_prefix in "$first_prefix" "$second_prefix"; do
 done
 first_game=$first_prefix/drive_c/Games/Rovalt
 second_game=$second_prefix/drive_c/Games/Rovalt
-ln -s "$second_game" "$HOME/Rovalt-2"
+ln -s "$second_game" "$HOME/Rovalt 2"
 mkdir -p "$work/bin"
 ln -s "$report" "$work/bin/wine"
 path_with_wine=$work/bin:$PATH
@@ -42,10 +42,10 @@ expect_environment() {
 WINEPREFIX=$HOME/.wine start "$work" "" "$first_game"
 create
 expect_environment editor.exe "$first_game" "$first_game" "$first_prefix"
-# Search moves the location to the second game, by its link.
-choose_location "$HOME/Rovalt-2"
+# Search moves the location to the second game, by its link, typed with a trailing "/".
+choose_location "$HOME/Rovalt 2/"
 start_rovalt
-expect_environment Rovalt.exe "$second_game" "$HOME/Rovalt-2" "$second_prefix"
+expect_environment Rovalt.exe "$second_game" "$HOME/Rovalt 2" "$second_prefix"
 exit_button
 expect_exit_zero
 echo "PASS"

@@ -4,12 +4,14 @@
 
 #include <QListView>
 
+#include "launcher/Location.h"
 #include "platform/core/Files.h"
 #include "platform/core/FolderWalk.h"
 #include "platform/core/Text.h"
 
 std::vector<std::string> TracksIn(const std::string& location) {
     std::vector<std::string> tracks;
+    if (!HoldsTheGame(location)) return tracks;
     platform::WalkFolders(
         {location}, {.Deepest = kDeepestTrack, .MostReads = kMostTrackFolderReads},
         [&](const platform::WalkedFolder& folder, const platform::FolderEntry& entry) {

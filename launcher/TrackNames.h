@@ -16,8 +16,9 @@ inline const std::string kTrackEnding = ".trk";
 // The tracks in the game folder, in byte order, by the names that find them: relative to the
 // location, folders joined by "/", without the ".trk" ending in any letter case; a name that
 // would still hold ".trk" is left out, since the launcher removes every ".trk" from a typed name.
-// The walk goes at most kDeepestTrack folders deep and reads at most kMostTrackFolderReads
-// folders.
+// Only a game folder (one holding "Rovalt.exe") is walked, never the home folder or any other
+// location, whose folders may be slow or stalled network folders. The walk goes at most
+// kDeepestTrack folders deep and reads at most kMostTrackFolderReads folders.
 inline constexpr int kDeepestTrack = 3;
 inline constexpr int kMostTrackFolderReads = 1000;
 std::vector<std::string> TracksIn(const std::string& location);

@@ -41,6 +41,10 @@ TEST(TrackNamesTest, TheTracksOfTheGameFolderByTheNamesThatFindThem) {
               (std::vector<std::string>{"Top", "Tracks/Ann/Größe", "Tracks/Linked/Größe",
                                         "Tracks/Tarnek/Hill", "Tracks/Tarnek/Loop", "a/b/c/Deep"}));
     EXPECT_TRUE(TracksIn(game.Path("missing")).empty());
+    // A folder without the game, such as the home folder, is not walked.
+    EXPECT_TRUE(TracksIn(game.Path("Tracks")).empty());
+    fs::remove(game.Path("Rovalt.exe"));
+    EXPECT_TRUE(TracksIn(game.Path()).empty());
 }
 
 TEST(TrackNamesTest, CompletionsFollowTheWayTheUserTypes) {

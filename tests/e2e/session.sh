@@ -7,6 +7,7 @@ work=$(mktemp -d)
 xvfb_pid=
 app_pid=
 source_pid=  # a drag source, while a test has one open
+at_cleanup=()  # commands that undo what a test set up, such as a mount, before its files go
 cleanup() {
   local status=$?
   if [ "$status" -ne 0 ]; then
@@ -20,6 +21,8 @@ cleanup() {
   [ -z "$app_pid" ] || kill "$app_pid" 2>/dev/null || true
   [ -z "$source_pid" ] || kill "$source_pid" 2>/dev/null || true
   [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+  local command
+  for command in "${at_cleanup[@]}"; do eval "$command" || true; done
   rm -rf "$work"
 }
 trap cleanup EXIT

@@ -75,9 +75,8 @@ std::optional<std::string> ReadHead(int file, std::size_t limit) {
     return head;
 }
 
-}  // namespace
-
-std::string GetCurrentDir() {
+// The current folder by the name it was reached by, in the letter case it was reached in.
+std::string CurrentDirAsReached() {
     const char* const logical = std::getenv("PWD");
     if (logical != nullptr && logical[0] == PathDelim && LexicallyNormal(logical) == logical &&
         SameFolder(logical, "."))
@@ -89,6 +88,10 @@ std::string GetCurrentDir() {
     }
     return buffer.data();
 }
+
+}  // namespace
+
+std::string GetCurrentDir() { return ListedPath(CurrentDirAsReached()); }
 
 bool FileExists(const std::string& path) { return StatMode(path, S_IFREG); }
 
@@ -112,15 +115,18 @@ FileStamp StampOf(const std::string& path) {
 std::string TidyPath(const std::string& path) {
     std::string slashed = path;
     std::replace(slashed.begin(), slashed.end(), '\\', PathDelim);
-    if (!slashed.starts_with(PathDelim)) slashed = GetCurrentDir() + PathDelim + slashed;
-    return NativePath(LexicallyNormal(slashed));
+    if (!slashed.starts_with(PathDelim)) slashed = CurrentDirAsReached() + PathDelim + slashed;
+    return ListedPath(LexicallyNormal(slashed));
 }
 
 std::string ResolvedPath(const std::string& path) {
-    if (!NamesAFile(path)) return TidyPath(path);
+    const FolderListings listings;  // both spellings below read each folder once
+    std::string tidy = TidyPath(path);
+    if (!NamesAFile(path)) return tidy;
     std::error_code failure;
-    std::filesystem::path resolved = std::filesystem::weakly_canonical(TidyPath(path), failure);
-    return failure ? TidyPath(path) : resolved.string();
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(tidy, failure);
+    // A symlink may name its target in any letter case.
+    return failure ? tidy : TidyPath(resolved.string());
 }
 
 std::optional<std::string> ReadFileHead(const std::string& path, std::size_t limit) {

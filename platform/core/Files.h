@@ -12,15 +12,17 @@ inline constexpr char PathDelim = '/';
 
 // The process's current folder, absolute, without a trailing delimiter except for the root. A
 // folder reached through a symlink keeps the name it was reached by: $PWD when it names the
-// current folder, as `pwd -L` reports it.
+// current folder, as `pwd -L` reports it, with each name spelled as its folder lists it
+// (ListedPath), also where it was reached in another letter case.
 std::string GetCurrentDir();
 
 // The path as the program keeps a folder: absolute (a relative one is taken from the current
 // folder), without ".", "..", doubled or trailing delimiters, each existing name in its letter
-// case on disk. Symlinks stay as they are: ".." leaves the name it follows, as `cd` does.
+// case on disk (ListedPath), also on a file system that finds it in any letter case. Symlinks
+// stay as they are: ".." leaves the name it follows, as `cd` does.
 std::string TidyPath(const std::string& path);
 
-// The path with every symlink resolved, as far as it exists; the rest as TidyPath leaves it.
+// The path with every symlink resolved, as far as it exists, and spelled as TidyPath spells it.
 std::string ResolvedPath(const std::string& path);
 
 // True only for a regular file (a folder of that name does not count). The name is taken as

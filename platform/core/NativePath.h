@@ -21,6 +21,12 @@ bool NamesAFile(std::string_view path);
 // From the first component that exists in no letter case on, the rest stays as it is.
 std::string NativePath(const std::string& path);
 
+// NativePath, and each name that exists also spelled as its folder lists it, by the same rules:
+// on a file system that finds a name in any letter case (exFAT and vfat drives, case-folding
+// folders) the name as typed exists too, but only the listing has it as it is on disk. Elsewhere
+// this costs one more lookup of each name, never a listing.
+std::string ListedPath(const std::string& path);
+
 // While one lives, NativePath reads each folder's listing at most once on this thread, and looks
 // each name up in it once, so that a check asking for several names, or for one name several
 // times, in a large folder reads and searches it once. A scope inside another uses the outer
@@ -28,8 +34,8 @@ std::string NativePath(const std::string& path);
 // variants made meanwhile are not, so a scope spans one check, never a dialog.
 class FolderListings {
 public:
-    // A folder's entry names, and the entry found for each name looked up in it, by the name in
-    // lower case (empty when none was found).
+    // A folder's entry names, and the entry found for each name looked up in it (empty when
+    // none was found).
     struct Listing {
         std::vector<std::string> Names;
         std::map<std::string, std::string> Found;

@@ -62,8 +62,8 @@ bool IsMountPoint(const std::string& folder) {
 class CaseInsensitiveFolder : public testing::Test {
 protected:
     void SetUp() override {
-        for (const char* file : {"Game/Rovalt.exe", "Game/Tracks/Tarnek/Loop.trk",
-                                 "Both/NAME", "Both/Name", "Both/name"})
+        for (const char* file : {"Game/Rovalt.exe", "Game/Tracks/Tarnek/Loop.trk", "Both/NAME",
+                                 "Both/Name", "Both/name"})
             stored.AddFile(file);
         if (access("/dev/fuse", F_OK) != 0) GTEST_SKIP() << "no /dev/fuse";
         if (geteuid() != 0 && platform::FindProgram("fusermount").empty())
@@ -83,8 +83,7 @@ protected:
     }
 
     void TearDown() override {
-        if (IsMountPoint(mount) &&
-            (geteuid() != 0 || umount2(mount.c_str(), MNT_DETACH) != 0))
+        if (IsMountPoint(mount) && (geteuid() != 0 || umount2(mount.c_str(), MNT_DETACH) != 0))
             Waited(Spawn({"fusermount", "-u", "-z", mount}, "/dev/null"));
         if (server > 0) {
             kill(server, SIGTERM);

@@ -162,12 +162,11 @@ std::string Native(const std::string& path, Spelling spelling) {
     for (size_t start = 0; start < native.size();) {
         size_t end = std::min(native.find(PathDelim, start), native.size());
         const std::string component = native.substr(start, end - start);
-        const std::string folder = native.substr(0, start);
         const bool exists = !IsLookedUp(component) || Exists(native.substr(0, end));
         // Where every spelling exists, only the listing tells the one on disk.
         if (!exists || (spelling == Spelling::AsListed && IsLookedUp(component) &&
-                        FoundOtherwiseSpelled(folder, component))) {
-            const std::string variant = CaseVariant(folder, component);
+                        FoundOtherwiseSpelled(native.substr(0, start), component))) {
+            const std::string variant = CaseVariant(native.substr(0, start), component);
             if (variant.empty() && !exists) break;  // missing in every letter case, and all below
             if (!variant.empty()) {
                 native.replace(start, component.size(), variant);

@@ -57,8 +57,8 @@ void AppendUtf8(std::string& text, char32_t c) {
 // The name with each character changed, as UTF-8; empty for a name that is no valid UTF-8,
 // which is equal to nothing but itself.
 std::string Recased(std::string_view name, char32_t (*change)(char32_t)) {
-    std::string folded;
-    folded.reserve(name.size());
+    std::string recased;
+    recased.reserve(name.size());
     for (size_t i = 0; i < name.size();) {
         const auto lead = static_cast<unsigned char>(name[i]);
         const size_t length = SequenceLength(lead);
@@ -72,10 +72,10 @@ std::string Recased(std::string_view name, char32_t (*change)(char32_t)) {
         constexpr char32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
         const bool surrogate = c >= 0xD800 && c <= 0xDFFF;
         if (c < kShortest[length] || surrogate || c > 0x10FFFF) return {};
-        AppendUtf8(folded, change(c));
+        AppendUtf8(recased, change(c));
         i += length;
     }
-    return folded;
+    return recased;
 }
 
 // The name in lower case; empty for a name that is no valid UTF-8.

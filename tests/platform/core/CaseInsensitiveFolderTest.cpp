@@ -62,8 +62,8 @@ bool IsMountPoint(const std::string& folder) {
 class CaseInsensitiveFolder : public testing::Test {
 protected:
     void SetUp() override {
-        for (const char* file : {"Game/Rovalt.exe", "Game/Tracks/Tarnek/Loop.trk", "Both/NAME",
-                                 "Both/Name", "Both/name"})
+        for (const char* file : {"Game/Rovalt.exe", "Game/Tracks/Tarnek/Loop.trk",
+                                 "Game/Ö/Hill.trk", "Both/NAME", "Both/Name", "Both/name"})
             stored.AddFile(file);
         if (access("/dev/fuse", F_OK) != 0) GTEST_SKIP() << "no /dev/fuse";
         if (geteuid() != 0 && platform::FindProgram("fusermount").empty())
@@ -106,6 +106,9 @@ TEST_F(CaseInsensitiveFolder, NamesTakeTheSpellingOfTheListing) {
               Mounted("Game/Tracks/Tarnek/Loop.trk"));
     EXPECT_EQ(platform::TidyPath(Mounted("GAME\\tracks//./")), Mounted("Game/Tracks"));
     EXPECT_EQ(platform::TidyPath(Mounted("GAME/new/Track")), Mounted("Game/new/Track"));
+    // Beyond ASCII: a name without an ASCII letter, typed in lower case.
+    EXPECT_EQ(platform::TidyPath(Mounted("game/ö")), Mounted("Game/Ö"));
+    EXPECT_EQ(platform::TidyPath(Mounted("game/Ö/HILL.TRK")), Mounted("Game/Ö/Hill.trk"));
 }
 
 TEST_F(CaseInsensitiveFolder, TheExactNameWinsAndThenTheFirstInByteOrder) {

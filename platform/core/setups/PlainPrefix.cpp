@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "platform/core/Environment.h"
@@ -26,9 +27,12 @@ public:
     std::vector<InstalledGame> Games(const SetupPlaces& places) const override {
         std::vector<InstalledGame> games;
         if (!places.home.starts_with(PathDelim)) return games;
-        for (const FolderEntry& entry : ReadFolder(places.home)) {
+        // Only the names wanted are looked at: a link of the home to a network folder that stops
+        // answering is never touched.
+        const auto isWineFolder = [](std::string_view name) { return name.starts_with(".wine"); };
+        for (const FolderEntry& entry : ReadFolder(places.home, isWineFolder)) {
             const std::string prefix = places.home + PathDelim + entry.Name;
-            if (entry.Folder && entry.Name.starts_with(".wine") && IsPrefix(prefix))
+            if (entry.Folder && IsPrefix(prefix))
                 games.push_back({.folder = prefix + "/drive_c",
                                  .setup = "Wine",
                                  .name = "~/" + entry.Name,

@@ -9,6 +9,7 @@
 
 #include "platform/core/Environment.h"
 #include "platform/core/Files.h"
+#include "platform/core/setups/PlainPrefix.h"
 #include "platform/core/setups/Steam.h"
 #include "platform/core/setups/WineProgram.h"
 
@@ -176,23 +177,37 @@ public:
 
     std::optional<WindowsStart> Start(const std::string& program,
                                       const SetupPlaces& places) const override {
+        // The deepest game folder that holds the program: a game added by hand may name a folder
+        // that holds other games.
         const std::string resolved = ResolvedPath(program);
+        std::string heroicOfGame;
+        std::optional<HeroicGame> holding;
         for (const std::string& heroic : HeroicFolders(places))
-            for (const HeroicGame& game : GamesIn(heroic, places))
-                if (LiesIn(resolved, game.folder) && IsFileName(game.appName))
-                    return StartIn(SettingsOf(heroic, game.appName, DefaultSettings(heroic)),
-                                   places);
-        return std::nullopt;
+            for (HeroicGame& game : GamesIn(heroic, places))
+                if (LiesIn(resolved, game.folder) && IsFileName(game.appName) &&
+                    (!holding || game.folder.size() > holding->folder.size())) {
+                    heroicOfGame = heroic;
+                    holding = std::move(game);
+                }
+        if (!holding) return std::nullopt;
+        return StartIn(SettingsOf(heroicOfGame, holding->appName, DefaultSettings(heroicOfGame)),
+                       program, places);
     }
 
 private:
     static std::optional<WindowsStart> StartIn(const GameSettings& settings,
+                                               const std::string& program,
                                                const SetupPlaces& places) {
         const std::string prefix = HeroicPath(String(settings["winePrefix"]), places);
         const Json& version = settings["wineVersion"];
         const std::string type = Text(version, "type");
         const std::string bin = HeroicPath(Text(version, "bin"), places);
         if (prefix.empty() || bin.empty()) return std::nullopt;
+        // A program installed in a Wine prefix other than the game's is another setup's.
+        const std::string installedIn = WinePrefixOf(program);
+        if (!installedIn.empty() && installedIn != ResolvedPath(prefix) &&
+            installedIn != ResolvedPath(prefix + "/pfx"))
+            return std::nullopt;
         if (type == "wine") {
             if (WineOverride().empty() && !IsExecutableFile(bin))
                 return Failed(Missing("Wine", bin));

@@ -1,7 +1,7 @@
-#include <iterator>
 #include <vector>
 
 #include "platform/core/Environment.h"
+#include "platform/core/Files.h"
 #include "platform/core/setups/Bottles.h"
 #include "platform/core/setups/Heroic.h"
 #include "platform/core/setups/Lutris.h"
@@ -26,11 +26,10 @@ const std::vector<const Setup*>& Setups() {
 
 std::vector<InstalledGame> InstalledGames(const SetupPlaces& places) {
     std::vector<InstalledGame> games;
-    for (const Setup* setup : Setups()) {
-        std::vector<InstalledGame> own = setup->Games(places);
-        games.insert(games.end(), std::make_move_iterator(own.begin()),
-                     std::make_move_iterator(own.end()));
-    }
+    // A game whose folder has gone is no longer installed, whatever a store's files say.
+    for (const Setup* setup : Setups())
+        for (InstalledGame& game : setup->Games(places))
+            if (DirectoryExists(game.folder)) games.push_back(std::move(game));
     return games;
 }
 

@@ -67,6 +67,16 @@ TEST(InstalledGames, EachSetupListsItsGamesInItsOrder) {
     home.AddFile(".winetricks/system.reg");
     home.AddFile(".wine-file");
 
+    // Each game is installed in its folder; one that was removed is no longer listed.
+    for (const char* folder :
+         {"Games/named/drive_c", "Games/x", "Games/rovalt/drive_c/Games/Rovalt",
+          "Games/old/drive_c", "../home/.local/share/bottles/bottles/Another/drive_c",
+          "../home/.local/share/bottles/bottles/Rovalt/drive_c",
+          "../home/.var/app/com.usebottles.bottles/data/bottles/bottles/Flat/drive_c"})
+        home.AddFolder(folder);
+    home.AddFile(lutris + "removed.yml",
+                 "game:\n  exe: " + home.Path() + "/Games/removed/Rovalt.exe\nname: Removed\n");
+
     const platform::SetupPlaces places{.home = home.Path(),
                                        .dataHome = home.Path() + "/.local/share",
                                        .configHome = home.Path() + "/.config"};

@@ -30,7 +30,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <utility>
 
 #include "png/Adler32.h"
 #include "png/ByteOrder.h"
@@ -73,7 +72,6 @@ void TZDecompressionStream::Restart() {
     sourcePosition_ = 0;
     delivered_ = 0;
     check_ = 1;
-    failure_ = Z_OK;
 }
 
 void TZDecompressionStream::FollowSource() {
@@ -144,17 +142,32 @@ size_t TZDecompressionStream::Inflate(uint8_t* out, size_t count, int& code) {
 }
 
 TZDecompressionStream::Kept::Kept(const TZDecompressionStream& stream)
-    : check(stream.check_), input(stream.zstream_.next_in), inputLeft(stream.zstream_.avail_in) {
+    : check(stream.check_),
+      delivered(stream.delivered_),
+      blockStart(stream.blockStart_),
+      blockEnd(stream.sourcePosition_),
+      beforeBlock(stream.beforeBlock_),
+      inputLeft(stream.zstream_.avail_in) {
     Check(inflateCopy(&zstream, const_cast<z_stream*>(&stream.zstream_)));
 }
 
 TZDecompressionStream::Kept::~Kept() { inflateEnd(&zstream); }
 
-void TZDecompressionStream::Restore(Kept& kept) {
+void TZDecompressionStream::Restore(const Kept& kept) {
     inflateEnd(&zstream_);
-    Check(inflateCopy(&zstream_, &kept.zstream));
+    Check(inflateCopy(&zstream_, const_cast<z_stream*>(&kept.zstream)));
     check_ = kept.check;
-    zstream_.next_in = kept.input;
+    delivered_ = kept.delivered;
+    // The input block zlib was in, read again if the buffer holds a later one by now.
+    if (memorySource_ == nullptr && blockStart_ != kept.blockStart) {
+        source_.SetPosition(kept.blockStart);
+        source_.Read(buffer_.get(), static_cast<size_t>(kept.blockEnd - kept.blockStart));
+    }
+    source_.SetPosition(kept.blockEnd);
+    blockStart_ = kept.blockStart;
+    sourcePosition_ = kept.blockEnd;
+    beforeBlock_ = kept.beforeBlock;
+    zstream_.next_in = const_cast<uint8_t*>(InputAt(kept.blockEnd - kept.inputLeft));
     zstream_.avail_in = kept.inputLeft;
 }
 
@@ -174,54 +187,52 @@ size_t TZDecompressionStream::ReadOnce(uint8_t* out, size_t count, int& code) {
     return done;
 }
 
-void TZDecompressionStream::RaiseFailure() {
-    if (failure_ != Z_OK) throw EZDecompressionError(zError(std::exchange(failure_, Z_OK)));
-}
-
-size_t TZDecompressionStream::Read(void* buffer, size_t count) {
-    if (count == 0) return 0;
-    RaiseFailure();
-    FollowSource();
-    const size_t done = ReadOnce(static_cast<uint8_t*>(buffer), count, failure_);
-    if (failure_ > 0) failure_ = Z_OK;  // the end, or a dictionary: no failure
-    RaiseFailure();
-    return done;
-}
-
-size_t TZDecompressionStream::ReadPieces(void* buffer, size_t pieceBytes, size_t pieces) {
-    if (pieceBytes == 0 || pieces == 0) return 0;
-    RaiseFailure();
-    FollowSource();
-    auto* const out = static_cast<uint8_t*>(buffer);
-    pieces = std::min(pieces, SIZE_MAX / pieceBytes);
-    if (pieces > 1 && (zstream_.avail_in != 0 || Refill())) {
-        // All pieces in one go, over the input zlib has. Unless zlib fails or asks for more,
-        // each read would have inflated the same from the same input, looking past its end as
-        // far as zlib goes before it needs room to write.
-        const size_t count = pieceBytes * pieces;
-        Kept kept(*this);
-        int code = Z_OK;
-        const size_t done = Inflate(out, count, code);
-        if (code > 0 || (code == Z_OK && done == count)) {
-            delivered_ += done;
-            return done;
-        }
-        Restore(kept);
-    }
-    // Read for read, from the state before.
+size_t TZDecompressionStream::ReadEach(uint8_t* out, size_t pieceBytes, size_t pieces, int& code) {
     size_t done = 0;
     for (size_t piece = 0; piece < pieces; ++piece) {
-        int code = Z_OK;
         const size_t got = ReadOnce(out + done, pieceBytes, code);
-        if (code < 0) {
-            failure_ = code;  // raised now, or by the next read when pieces came before
-            if (piece == 0) RaiseFailure();
-            break;
-        }
+        if (code < 0) return done;
         done += got;
         if (got != pieceBytes) break;
     }
     return done;
+}
+
+size_t TZDecompressionStream::Read(void* buffer, size_t count) {
+    if (count == 0) return 0;
+    FollowSource();
+    int code = Z_OK;
+    const size_t done = ReadOnce(static_cast<uint8_t*>(buffer), count, code);
+    Check(code);
+    return done;
+}
+
+size_t TZDecompressionStream::ReadPieces(void* buffer, size_t pieceBytes, size_t pieces) {
+    if (pieces == 1) return Read(buffer, pieceBytes);
+    if (pieceBytes == 0 || pieces == 0) return 0;
+    FollowSource();
+    if (zstream_.avail_in == 0 && !Refill()) return 0;
+    auto* const out = static_cast<uint8_t*>(buffer);
+    pieces = std::min(pieces, SIZE_MAX / pieceBytes);
+    const size_t count = pieceBytes * pieces;
+    const Kept kept(*this);
+    // All pieces in one go, over the input zlib has. Unless zlib fails or asks for more, each
+    // read would have inflated the same from the same input, looking past its end as far as
+    // zlib goes before it needs room to write.
+    int code = Z_OK;
+    size_t done = Inflate(out, count, code);
+    if (code > 0 || (code == Z_OK && done == count)) {
+        delivered_ += done;
+        return done;
+    }
+    // Read for read, from the state before.
+    Restore(kept);
+    done = ReadEach(out, pieceBytes, pieces, code);
+    if (code >= 0) return done;
+    if (done == 0) Check(code);
+    // The pieces before the one that fails, leaving zlib where they leave it.
+    Restore(kept);
+    return ReadEach(out, pieceBytes, done / pieceBytes, code);
 }
 
 size_t TZDecompressionStream::Write(const void*, size_t) {

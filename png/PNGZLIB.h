@@ -49,8 +49,9 @@ public:
     size_t Read(void* buffer, size_t count) override;
     // Reads as pieces reads of pieceBytes each would, one after another: delivers the bytes
     // they would deliver, up to and with the first that comes up short, before one of them
-    // raises, and raises only when the first one would. When it stops before a piece that
-    // raises, the next read raises as that piece would.
+    // raises, and raises only when the first one would; afterwards the stream stands where
+    // those reads leave it. May deliver fewer pieces than asked while more can come (those
+    // before one that raises); delivers nothing only when the next read would.
     size_t ReadPieces(void* buffer, size_t pieceBytes, size_t pieces);
     // Writing is not possible; it raises EZDecompressionError.
     size_t Write(const void* buffer, size_t count) override;
@@ -68,7 +69,9 @@ private:
 
         z_stream zstream{};
         uint32_t check;
-        Bytef* input;
+        uint64_t delivered;
+        int64_t blockStart, blockEnd;  // zlib's input block in the source
+        std::array<uint8_t, 4> beforeBlock;
         uInt inputLeft;
     };
 
@@ -87,11 +90,12 @@ private:
     // Inflates into out until count bytes are written, zlib asks for input or gives code other
     // than Z_OK. The bytes written.
     size_t Inflate(uint8_t* out, size_t count, int& code);
-    void Restore(Kept& kept);
+    void Restore(const Kept& kept);
     // The plain read; code is zlib's failure, with nothing delivered, or its last answer.
     size_t ReadOnce(uint8_t* out, size_t count, int& code);
-    // Raises the failure kept for the next read, if there is one.
-    void RaiseFailure();
+    // Reads of pieceBytes one after another, up to the first that comes up short or fails
+    // (code then zlib's failure). The bytes delivered before.
+    size_t ReadEach(uint8_t* out, size_t pieceBytes, size_t pieces, int& code);
 
     // The source when it is a memory stream: its bytes are then inflated where they lie
     // instead of being copied into the input buffer first.
@@ -101,7 +105,6 @@ private:
     std::array<uint8_t, 4> beforeBlock_{};
     uint64_t delivered_ = 0;
     uint32_t check_ = 1;  // the Adler-32 of all output so far
-    int failure_ = Z_OK;  // zlib's failure that the next read raises
 };
 
 }  // namespace png

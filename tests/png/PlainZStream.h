@@ -115,28 +115,28 @@ public:
     SideBySide(const Bytes& compressed, bool fromMemory)
         : plain_(compressed), other_(compressed), stream_(Source(compressed, fromMemory)) {}
 
-    // Reads pieces × pieceBytes with ReadPieces (with Read when pieces is 1) and that many plain
-    // reads of pieceBytes, up to the first that comes up short or raises. Empty when both
-    // delivered the same bytes and raised the same, when the plain one raised after pieces
-    // that ReadPieces delivered, in the next read; otherwise what differs. ended tells whether
-    // a read came up short or raised.
+    // Reads pieces × pieceBytes with ReadPieces (with Read when pieces is 1), and as many plain
+    // reads of pieceBytes as it delivered pieces, and the one after them when it came up short,
+    // delivered nothing or raised. Empty when both delivered the same bytes and raised the
+    // same; otherwise what differs. ended tells whether a read came up short or raised.
     std::string Compare(size_t pieceBytes, size_t pieces, bool& ended) {
         const size_t at = delivered_;
+        const ReadOutcome actual = Outcome(pieceBytes * pieces, [&](uint8_t* out) {
+            return pieces == 1 ? stream_.Read(out, pieceBytes)
+                               : stream_.ReadPieces(out, pieceBytes, pieces);
+        });
+        const size_t whole = actual.bytes.size() / pieceBytes;
+        ended = !actual.raised.empty() || actual.bytes.size() % pieceBytes != 0 || whole == 0;
         ReadOutcome expected;
-        for (size_t k = 0; k < pieces && expected.raised.empty(); ++k) {
+        for (size_t k = 0; k < whole + (ended ? 1 : 0) && expected.raised.empty(); ++k) {
             ReadOutcome piece =
                 Outcome(pieceBytes, [&](uint8_t* out) { return plain_.Read(out, pieceBytes); });
             expected.bytes.insert(expected.bytes.end(), piece.bytes.begin(), piece.bytes.end());
             expected.raised = std::move(piece.raised);
+            ended = ended || !expected.raised.empty() || piece.bytes.size() < pieceBytes;
             if (piece.bytes.size() < pieceBytes) break;
         }
-        ended = !expected.raised.empty() || expected.bytes.size() < pieceBytes * pieces;
         delivered_ += expected.bytes.size();
-        ReadOutcome actual = Read(pieceBytes, pieces);
-        // The pieces before the one that raised come first, then the next read raises.
-        if (!expected.raised.empty() && !expected.bytes.empty() && actual.raised.empty() &&
-            actual.bytes == expected.bytes)
-            actual.raised = Read(pieceBytes, pieces).raised;
         if (actual.bytes == expected.bytes && actual.raised == expected.raised) return {};
         return "reading " + std::to_string(pieces) + " x " + std::to_string(pieceBytes) +
                " bytes at " + std::to_string(at) + ": " + Describe(actual) + ", plain " +
@@ -151,13 +151,6 @@ private:
         memory_.WriteBuffer(compressed.data(), compressed.size());
         memory_.SetPosition(0);
         return memory_;
-    }
-
-    ReadOutcome Read(size_t pieceBytes, size_t pieces) {
-        return Outcome(pieceBytes * pieces, [&](uint8_t* out) {
-            return pieces == 1 ? stream_.Read(out, pieceBytes)
-                               : stream_.ReadPieces(out, pieceBytes, pieces);
-        });
     }
 
     static std::string Describe(const ReadOutcome& outcome) {

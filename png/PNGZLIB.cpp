@@ -46,6 +46,10 @@ int Check(int code) {
 
 constexpr const char* kInvalidStreamOperation = "Invalid stream operation";
 
+// The most output of one step of ReadPieces: the copy of zlib's state before it costs little
+// beside this.
+constexpr size_t kMostInOneGo = 65536;
+
 }  // namespace
 
 TCustomZStream::TCustomZStream(platform::Stream& source)
@@ -55,7 +59,9 @@ TCustomZStream::TCustomZStream(platform::Stream& source)
 }
 
 TZDecompressionStream::TZDecompressionStream(platform::Stream& source)
-    : TCustomZStream(source), memorySource_(dynamic_cast<platform::MemoryStream*>(&source)) {
+    : TCustomZStream(source),
+      memorySource_(dynamic_cast<platform::MemoryStream*>(&source)),
+      sourceStart_(sourcePosition_) {
     Check(inflateInit(&zstream_));
     Check(inflateValidate(&zstream_, 0));
 }
@@ -70,6 +76,7 @@ void TZDecompressionStream::Restart() {
     beforeBlock_ = {};
     source_.SetPosition(0);
     sourcePosition_ = 0;
+    sourceStart_ = 0;
     delivered_ = 0;
     check_ = 1;
 }
@@ -211,28 +218,47 @@ size_t TZDecompressionStream::ReadPieces(void* buffer, size_t pieceBytes, size_t
     if (pieces == 1) return Read(buffer, pieceBytes);
     if (pieceBytes == 0 || pieces == 0) return 0;
     FollowSource();
-    if (zstream_.avail_in == 0 && !Refill()) return 0;
     auto* const out = static_cast<uint8_t*>(buffer);
     pieces = std::min(pieces, SIZE_MAX / pieceBytes);
-    const size_t count = pieceBytes * pieces;
-    const Kept kept(*this);
-    // All pieces in one go, over the input zlib has. Unless zlib fails or asks for more, each
-    // read would have inflated the same from the same input, looking past its end as far as
-    // zlib goes before it needs room to write.
-    int code = Z_OK;
-    size_t done = Inflate(out, count, code);
-    if (code > 0 || (code == Z_OK && done == count)) {
-        delivered_ += done;
-        return done;
+    size_t done = 0;
+    while (pieces != 0) {
+        // A step of pieces in one call of inflate, about half of what the input zlib has is
+        // likely to give, so that the step in which it runs out is short.
+        if (zstream_.avail_in == 0 && !Refill()) break;
+        const uint64_t taken =
+            static_cast<uint64_t>(sourcePosition_ - sourceStart_) - zstream_.avail_in;
+        const uint64_t likely = uint64_t{zstream_.avail_in} *
+                                std::max<uint64_t>(1, delivered_ / std::max<uint64_t>(1, taken));
+        const size_t step = static_cast<size_t>(std::clamp<uint64_t>(
+            likely / 2 / pieceBytes, 1, std::min<size_t>(pieces, kMostInOneGo / pieceBytes + 1)));
+        const Kept before(*this);
+        int code = Z_OK;
+        const size_t got = Inflate(out + done, step * pieceBytes, code);
+        if (code >= 0 && (code != Z_OK || got == step * pieceBytes)) {
+            delivered_ += got;
+            done += got;
+            // Unless zlib failed or asked for more, each read of the step would have inflated the
+            // same from the same input, looking past its end as far as zlib goes before it needs
+            // room to write; the end of the data ends the reads too.
+            if (code != Z_OK) break;
+            pieces -= step;
+            continue;
+        }
+        // Read for read from the state before the step.
+        Restore(before);
+        const size_t read = ReadEach(out + done, pieceBytes, step, code);
+        if (code < 0) {
+            if (done + read == 0) Check(code);
+            // The pieces before the one that fails, leaving zlib where they leave it.
+            Restore(before);
+            done += ReadEach(out + done, pieceBytes, read / pieceBytes, code);
+            break;
+        }
+        done += read;
+        if (read != step * pieceBytes) break;
+        pieces -= step;
     }
-    // Read for read, from the state before.
-    Restore(kept);
-    done = ReadEach(out, pieceBytes, pieces, code);
-    if (code >= 0) return done;
-    if (done == 0) Check(code);
-    // The pieces before the one that fails, leaving zlib where they leave it.
-    Restore(kept);
-    return ReadEach(out, pieceBytes, done / pieceBytes, code);
+    return done;
 }
 
 size_t TZDecompressionStream::Write(const void*, size_t) {

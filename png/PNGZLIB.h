@@ -100,6 +100,7 @@ private:
     // The source when it is a memory stream: its bytes are then inflated where they lie
     // instead of being copied into the input buffer first.
     platform::MemoryStream* memorySource_;
+    int64_t sourceStart_;     // where this stream began reading the source
     int64_t blockStart_ = 0;  // where the current input block begins in the source
     // The four source bytes before the input buffer's block; a memory source needs none.
     std::array<uint8_t, 4> beforeBlock_{};

@@ -11,8 +11,8 @@
 #include <string>
 #include <utility>
 
+#include "fuzz/PlainZStream.h"
 #include "png/PNGZLIB.h"
-#include "tests/png/PlainZStream.h"
 #include "tests/png/TestSupport.h"
 
 namespace {

@@ -91,21 +91,17 @@ private:
 
 // What a read did: the bytes it delivered, or the class and message of what it raised.
 struct ReadOutcome {
-    Bytes bytes;
+    size_t bytes = 0;
     std::string raised;
 };
 
 template <class Read>
-ReadOutcome Outcome(size_t count, Read read) {
-    ReadOutcome outcome;
-    outcome.bytes.resize(count);
+ReadOutcome Outcome(Read read) {
     try {
-        outcome.bytes.resize(read(outcome.bytes.data()));
+        return {read(), {}};
     } catch (const platform::Exception& e) {
-        outcome.bytes.clear();
-        outcome.raised = std::string(e.ClassName()) + " \"" + e.Message() + '"';
+        return {0, std::string(e.ClassName()) + " \"" + e.Message() + '"'};
     }
-    return outcome;
 }
 
 // TZDecompressionStream over the compressed data, from a memory stream or from another source,
@@ -120,24 +116,35 @@ public:
     // delivered nothing or raised. Empty when both delivered the same bytes and raised the
     // same; otherwise what differs. ended tells whether a read came up short or raised.
     std::string Compare(size_t pieceBytes, size_t pieces, bool& ended) {
-        const size_t at = delivered_;
-        const ReadOutcome actual = Outcome(pieceBytes * pieces, [&](uint8_t* out) {
-            return pieces == 1 ? stream_.Read(out, pieceBytes)
-                               : stream_.ReadPieces(out, pieceBytes, pieces);
-        });
-        const size_t whole = actual.bytes.size() / pieceBytes;
-        ended = !actual.raised.empty() || actual.bytes.size() % pieceBytes != 0 || whole == 0;
-        ReadOutcome expected;
-        for (size_t k = 0; k < whole + (ended ? 1 : 0) && expected.raised.empty(); ++k) {
-            ReadOutcome piece =
-                Outcome(pieceBytes, [&](uint8_t* out) { return plain_.Read(out, pieceBytes); });
-            expected.bytes.insert(expected.bytes.end(), piece.bytes.begin(), piece.bytes.end());
-            expected.raised = std::move(piece.raised);
-            ended = ended || !expected.raised.empty() || piece.bytes.size() < pieceBytes;
-            if (piece.bytes.size() < pieceBytes) break;
+        // Kept from call to call: a fresh buffer for every long read would cost more than the
+        // reading.
+        static Bytes actualBytes, expectedBytes;
+        const size_t count = pieceBytes * pieces;
+        if (actualBytes.size() < count + pieceBytes) {
+            actualBytes.resize(count + pieceBytes);
+            expectedBytes.resize(count + pieceBytes);
         }
-        delivered_ += expected.bytes.size();
-        if (actual.bytes == expected.bytes && actual.raised == expected.raised) return {};
+        const ReadOutcome actual = Outcome([&] {
+            return pieces == 1 ? stream_.Read(actualBytes.data(), pieceBytes)
+                               : stream_.ReadPieces(actualBytes.data(), pieceBytes, pieces);
+        });
+        const size_t whole = actual.bytes / pieceBytes;
+        ended = !actual.raised.empty() || actual.bytes % pieceBytes != 0 || whole == 0;
+        ReadOutcome expected;
+        for (size_t k = 0; k < whole + (ended ? 1 : 0); ++k) {
+            const ReadOutcome piece = Outcome(
+                [&] { return plain_.Read(expectedBytes.data() + expected.bytes, pieceBytes); });
+            expected.bytes += piece.bytes;
+            expected.raised = piece.raised;
+            ended = ended || !piece.raised.empty() || piece.bytes < pieceBytes;
+            if (!piece.raised.empty() || piece.bytes < pieceBytes) break;
+        }
+        const size_t at = delivered_;
+        delivered_ += expected.bytes;
+        if (actual.bytes == expected.bytes && actual.raised == expected.raised &&
+            std::equal(actualBytes.begin(), actualBytes.begin() + long(actual.bytes),
+                       expectedBytes.begin()))
+            return {};
         return "reading " + std::to_string(pieces) + " x " + std::to_string(pieceBytes) +
                " bytes at " + std::to_string(at) + ": " + Describe(actual) + ", plain " +
                Describe(expected);
@@ -155,8 +162,8 @@ private:
 
     static std::string Describe(const ReadOutcome& outcome) {
         return outcome.raised.empty()
-                   ? std::to_string(outcome.bytes.size()) + " bytes"
-                   : std::to_string(outcome.bytes.size()) + " bytes, then " + outcome.raised;
+                   ? std::to_string(outcome.bytes) + " bytes"
+                   : std::to_string(outcome.bytes) + " bytes, then " + outcome.raised;
     }
 
     PlainZStream plain_;

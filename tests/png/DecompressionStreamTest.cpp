@@ -90,6 +90,17 @@ Bytes DamagedStream(std::mt19937& random) {
     return compressed;
 }
 
+// Whether the plain stream raises on the way to the end of compressed.
+bool PlainRaises(const Bytes& compressed) {
+    zstreamcheck::PlainZStream plain(compressed);
+    Bytes out(1 << 20);
+    return !zstreamcheck::Outcome([&] {
+                while (plain.Read(out.data(), out.size()) != 0) {
+                }
+                return size_t{0};
+            }).raised.empty();
+}
+
 // Streams damaged anywhere, read in mixed sizes (single reads and batches, short and long) and
 // in batches of one piece size, from memory and from another source.
 TEST(TZDecompressionStream, ReadsAsThePlainStreamOverDamagedStreams) {
@@ -111,16 +122,7 @@ TEST(TZDecompressionStream, ReadsAsThePlainStreamOverDamagedStreams) {
         SideBySide batches(compressed, trial % 2 != 0);
         EXPECT_EQ(Difference(batches, [&] { return std::pair(piece, 1 + random() % 5000); }), "")
             << "trial " << trial << ", pieces of " << piece;
-        failures += zstreamcheck::Outcome(
-                        1 << 20,
-                        [&](uint8_t* out) {
-                            zstreamcheck::PlainZStream plain(compressed);
-                            while (plain.Read(out, 1 << 20) != 0) {
-                            }
-                            return size_t{0};
-                        }).raised.empty()
-                        ? 0
-                        : 1;
+        failures += PlainRaises(compressed) ? 1 : 0;
     }
     EXPECT_GT(failures, 100);  // the damage did make zlib fail, at all sorts of places
 }
@@ -128,6 +130,10 @@ TEST(TZDecompressionStream, ReadsAsThePlainStreamOverDamagedStreams) {
 constexpr size_t kBlock = TCustomZStream::kBufferSize;
 
 enum class BlockKind { Stored, Fixed, Dynamic };
+
+const char* NameOf(BlockKind kind) {
+    return kind == BlockKind::Stored ? "stored" : kind == BlockKind::Fixed ? "fixed" : "dynamic";
+}
 
 // raw as deflate blocks of one kind that end at a byte boundary; the last one final if final.
 Bytes Deflated(const Bytes& raw, BlockKind kind, bool final) {
@@ -145,7 +151,8 @@ Bytes Deflated(const Bytes& raw, BlockKind kind, bool final) {
     return out;
 }
 
-// Stored blocks, not final, of exactly length bytes (at least 5), and the filler they hold.
+// Stored blocks, not final, of exactly length bytes (at least 5); filler gets the bytes they
+// hold.
 Bytes Padding(size_t length, Bytes& filler) {
     Bytes out;
     while (length != 0) {
@@ -162,24 +169,6 @@ Bytes Padding(size_t length, Bytes& filler) {
     return out;
 }
 
-// A zlib stream of exactly length bytes: before's blocks, padding, then last's blocks, the last
-// of them final, and the check of all.
-Bytes StreamOf(const Bytes& before, const Bytes& deflatedBefore, const Bytes& last,
-               const Bytes& deflatedLast, size_t length) {
-    Bytes filler;
-    const Bytes padding =
-        Padding(length - (2 + deflatedBefore.size() + deflatedLast.size() + 4), filler);
-    uLong check = adler32(1, before.data(), uInt(before.size()));
-    check = adler32(check, filler.data(), uInt(filler.size()));
-    check = adler32(check, last.data(), uInt(last.size()));
-    return Concat(
-        {{0x78, 0x9C},
-         deflatedBefore,
-         padding,
-         deflatedLast,
-         {uint8_t(check >> 24), uint8_t(check >> 16), uint8_t(check >> 8), uint8_t(check)}});
-}
-
 // Bytes that compress about as well as one in noiseOneIn of them is noise.
 Bytes MixedBytes(size_t size, unsigned noiseOneIn, unsigned seed) {
     std::mt19937 random(seed);
@@ -189,78 +178,105 @@ Bytes MixedBytes(size_t size, unsigned noiseOneIn, unsigned seed) {
     return raw;
 }
 
+// Streams of one kind of blocks: some data, padding, then a last part whose blocks end the
+// stream, and the check of all; of any length from the least they take.
+class StreamMaker {
+public:
+    StreamMaker(BlockKind kind, bool beyondOneMiB)
+        : before_(beyondOneMiB ? MixedBytes(1100000, 4096, 1) : MixedBytes(30000, 4, 1)),
+          last_(MixedBytes(600, 3, 2)),
+          deflatedBefore_(Deflated(before_, kind, false)),
+          deflatedLast_(Deflated(last_, kind, true)) {}
+
+    // Leaves 16 bytes to spare for padding.
+    size_t Least() const { return 2 + deflatedBefore_.size() + 5 + deflatedLast_.size() + 4 + 16; }
+    size_t LastPartBytes() const { return deflatedLast_.size(); }
+
+    Bytes Of(size_t length) const {
+        Bytes filler;
+        const Bytes padding =
+            Padding(length - (2 + deflatedBefore_.size() + deflatedLast_.size() + 4), filler);
+        uLong check = adler32(1, before_.data(), uInt(before_.size()));
+        check = adler32(check, filler.data(), uInt(filler.size()));
+        check = adler32(check, last_.data(), uInt(last_.size()));
+        return Concat(
+            {{0x78, 0x9C},
+             deflatedBefore_,
+             padding,
+             deflatedLast_,
+             {uint8_t(check >> 24), uint8_t(check >> 16), uint8_t(check >> 8), uint8_t(check)}});
+    }
+
+private:
+    Bytes before_, last_, deflatedBefore_, deflatedLast_;
+};
+
 // The plain stream's output from the first input bytes of compressed.
 size_t OutputBefore(const Bytes& compressed, size_t input) {
     const Bytes first(compressed.begin(), compressed.begin() + long(input));
     zstreamcheck::PlainZStream plain(first);
     Bytes out(1 << 16);
     size_t total = 0;
-    while (const size_t got = zstreamcheck::Outcome(out.size(), [&](uint8_t* into) {
-                                  return plain.Read(into, out.size());
-                              }).bytes.size())
+    while (const size_t got =
+               zstreamcheck::Outcome([&] { return plain.Read(out.data(), out.size()); }).bytes)
         total += got;
     return total;
+}
+
+// Reads the stream up to 48 input bytes before the boundary in one read, then on in every
+// piece size from 1 to 16 (single reads and batches in turns) and in mixed sizes, from memory
+// and from another source, side by side with the plain stream.
+void ReadsAlikePastTheBoundary(const Bytes& stream, size_t boundary, const std::string& name,
+                               std::mt19937& random) {
+    const size_t lead = OutputBefore(stream, boundary - 48);
+    for (size_t piece = 0; piece <= 16; ++piece) {
+        SideBySide both(stream, piece % 2 == 0);
+        bool ended = false;
+        ASSERT_EQ(both.Compare(lead, 1, ended), "") << name;
+        size_t turn = 0;
+        EXPECT_EQ(Difference(both,
+                             [&] {
+                                 if (piece != 0) return std::pair(piece, kPieceCounts[turn++ % 3]);
+                                 return std::pair(1 + random() % (random() % 2 ? 16 : 300),
+                                                  kPieceCounts[random() % 3]);
+                             }),
+                  "")
+            << name << ", " << (piece != 0 ? "pieces of " + std::to_string(piece) : "mixed sizes");
+        EXPECT_GE(both.Plain().InputUsed() + 8, boundary) << name;
+    }
 }
 
 // The plain stream takes its input in 64 KiB blocks from the stream's start: where a stream ends
 // or fails near a block's end decides which read comes up short or raises. Streams of stored,
 // fixed and dynamic Huffman blocks that end, end with a wrong check, are cut or damaged within 8
-// bytes of a block boundary, with output before the boundary below and beyond 1 MiB; read up to
-// 48 input bytes before the boundary in one read, then on in every piece size from 1 to 16
-// (single reads and batches in turns) and in mixed sizes, from memory and from another source.
+// bytes of a block boundary, with output before the boundary below and beyond 1 MiB.
 TEST(TZDecompressionStream, ReadsAsThePlainStreamAroundInputBlockBoundaries) {
-    const Bytes last = MixedBytes(600, 3, 2);
     for (const BlockKind kind : {BlockKind::Stored, BlockKind::Fixed, BlockKind::Dynamic}) {
-        const Bytes deflatedLast = Deflated(last, kind, true);
         for (const bool beyondOneMiB : {false, true}) {
-            const Bytes before =
-                beyondOneMiB ? MixedBytes(1100000, 64, 1) : MixedBytes(30000, 4, 1);
-            const Bytes deflatedBefore = Deflated(before, kind, false);
-            const size_t least = 2 + deflatedBefore.size() + 5 + deflatedLast.size() + 4 + 16;
-            const size_t boundary = (least + kBlock - 1) / kBlock * kBlock;
-            const Bytes inside = StreamOf(before, deflatedBefore, last, deflatedLast,
-                                          boundary + deflatedLast.size() / 2);
+            const StreamMaker maker(kind, beyondOneMiB);
+            const size_t boundary = (maker.Least() + kBlock - 1) / kBlock * kBlock;
+            const Bytes inside = maker.Of(boundary + maker.LastPartBytes() / 2);
+            ASSERT_EQ(OutputBefore(inside, boundary - 48) > (1u << 20), beyondOneMiB);
             std::mt19937 random{unsigned(boundary)};
             for (int offset = -8; offset <= 8; ++offset) {
-                const Bytes ending =
-                    StreamOf(before, deflatedBefore, last, deflatedLast, boundary + offset);
+                const Bytes ending = maker.Of(boundary + size_t(offset));
                 Bytes wrongCheck = ending;
                 wrongCheck.back() ^= 1;
                 const Bytes cut(inside.begin(), inside.begin() + long(boundary) + offset);
                 Bytes damaged = inside;
                 damaged[boundary + size_t(offset)] ^= 0x55;
-                const struct {
-                    const char* name;
-                    const Bytes& bytes;
-                } streams[] = {{"ending", ending},
-                               {"ending with a wrong check", wrongCheck},
-                               {"cut", cut},
-                               {"damaged", damaged}};
-                for (const auto& stream : streams) {
-                    const size_t lead = OutputBefore(stream.bytes, boundary - 48);
-                    ASSERT_EQ(lead > (1u << 20), beyondOneMiB);
-                    const std::string name =
-                        std::string(kind == BlockKind::Stored  ? "stored"
-                                    : kind == BlockKind::Fixed ? "fixed"
-                                                               : "dynamic") +
-                        (beyondOneMiB ? ", beyond 1 MiB, " : ", below 1 MiB, ") + stream.name +
-                        " at " + std::to_string(offset);
-                    for (size_t piece = 0; piece <= 16; ++piece) {
-                        SideBySide both(stream.bytes, piece % 2 == 0);
-                        bool ended = false;
-                        ASSERT_EQ(both.Compare(lead, 1, ended), "") << name;
-                        size_t turn = 0;
-                        const std::string difference = Difference(both, [&] {
-                            if (piece != 0) return std::pair(piece, kPieceCounts[turn++ % 3]);
-                            return std::pair(1 + random() % (random() % 2 ? 16 : 300),
-                                             kPieceCounts[random() % 3]);
-                        });
-                        EXPECT_EQ(difference, "")
-                            << name << ", "
-                            << (piece != 0 ? "pieces of " + std::to_string(piece) : "mixed sizes");
-                        EXPECT_GE(both.Plain().InputUsed() + 8, boundary) << name;
-                    }
-                }
+                const std::pair<const char*, const Bytes&> streams[] = {
+                    {"ending", ending},
+                    {"ending with a wrong check", wrongCheck},
+                    {"cut", cut},
+                    {"damaged", damaged}};
+                for (const auto& [what, stream] : streams)
+                    ReadsAlikePastTheBoundary(
+                        stream, boundary,
+                        std::string(NameOf(kind)) +
+                            (beyondOneMiB ? ", beyond 1 MiB, " : ", below 1 MiB, ") + what +
+                            " at " + std::to_string(offset),
+                        random);
             }
         }
     }

@@ -11,12 +11,14 @@
 //   last byte, or past it, in what zlib does with the input it has before it needs room to
 //   write.
 //
-// ReadPieces stands for many reads of one size (the scanlines of short rows). It first inflates
-// them all in one call over the input zlib has: the bytes are the same, and so is where zlib
-// stands after the last one, since each read too would have gone on as far as zlib goes before
-// it needs room to write. Only when zlib fails or asks for more input can the reads differ from
-// that call, in which read comes up short or fails: then zlib's state from before is taken back
-// and the pieces are read one read after another.
+// ReadPieces stands for many reads of one size (the scanlines of short rows). It inflates them
+// in steps of whole pieces, each in one call over the input zlib has: the bytes are the same, and
+// so is where zlib stands after a step's last piece, since each read too would have gone on as
+// far as zlib goes before it needs room to write. Only when zlib fails or asks for more input
+// within a step can its reads differ from that call, in which read comes up short or fails: then
+// zlib's state from before the step is taken back and its pieces are read one read after
+// another. A step is about half of what the input left is likely to give, so that the one in
+// which an input block runs out is short.
 //
 // zlib's own data check is turned off: the check of the output is made here, faster, and
 // compared with the stream's trailer when zlib reports the end. zlib reports the end only once

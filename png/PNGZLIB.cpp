@@ -14,11 +14,12 @@
 // ReadPieces stands for many reads of one size (the scanlines of short rows). It inflates them
 // in steps of whole pieces, each in one call over the input zlib has: the bytes are the same, and
 // so is where zlib stands after a step's last piece, since each read too would have gone on as
-// far as zlib goes before it needs room to write. Only when zlib fails or asks for more input
-// within a step can its reads differ from that call, in which read comes up short or fails: then
-// zlib's state from before the step is taken back and its pieces are read one read after
-// another. A step is about half of what the input left is likely to give, so that the one in
-// which an input block runs out is short.
+// far as zlib goes before it needs room to write. Only when zlib fails or uses up its input
+// within a step can its reads differ from that call, in which read comes up short or fails (a
+// read that took the last byte looking past its end leaves the next one without input, though
+// zlib may hold more): then zlib's state from before the step is taken back and its pieces are
+// read one read after another. A step is about half of what the input left is likely to give, so
+// that the one in which an input block runs out is short.
 //
 // zlib's own data check is turned off: the check of the output is made here, faster, and
 // compared with the stream's trailer when zlib reports the end. zlib reports the end only once
@@ -236,12 +237,12 @@ size_t TZDecompressionStream::ReadPieces(void* buffer, size_t pieceBytes, size_t
         const Kept before(*this);
         int code = Z_OK;
         const size_t got = Inflate(out + done, step * pieceBytes, code);
-        if (code >= 0 && (code != Z_OK || got == step * pieceBytes)) {
+        if (zstream_.avail_in != 0 && (code > 0 || (code == Z_OK && got == step * pieceBytes))) {
             delivered_ += got;
             done += got;
-            // Unless zlib failed or asked for more, each read of the step would have inflated the
-            // same from the same input, looking past its end as far as zlib goes before it needs
-            // room to write; the end of the data ends the reads too.
+            // With input left, zlib had some at every piece's end too: each read of the step
+            // would have inflated the same, looking past its end as far as zlib goes before it
+            // needs room to write; the end of the data ends the reads too.
             if (code != Z_OK) break;
             pieces -= step;
             continue;

@@ -173,4 +173,34 @@ private:
     size_t delivered_ = 0;
 };
 
+// An input of fuzz_zstream: a byte of choices (bit 0: the source is a memory stream), 8 bytes
+// of read sizes, used in turn, and the compressed data.
+constexpr size_t kInputHead = 9;
+
+// A read size from one byte: the low 4 bits the piece size (1 to 16, times 97 with bit 7, for
+// rows read straight into the bitmap), bits 4 to 6 how many pieces.
+inline std::pair<size_t, size_t> ReadOf(uint8_t choice) {
+    constexpr size_t kPieces[] = {1, 1, 2, 3, 7, 100, 1000, 4681};
+    const size_t piece = (1 + (choice & 15)) * ((choice & 0x80) != 0 ? 97 : 1);
+    return {piece, kPieces[(choice >> 4) & 7]};
+}
+
+// Reads an input's data both ways, in its read sizes, until a read comes up short or raises or
+// 4 MiB were asked for (the reads near the data's end are what counts). The first difference,
+// or nothing. The input has at least kInputHead bytes.
+inline std::string DifferenceOnInput(const uint8_t* data, size_t size) {
+    constexpr size_t kMostOutput = size_t{4} << 20;
+    const Bytes compressed(data + kInputHead, data + size);
+    SideBySide both(compressed, (data[0] & 1) != 0);
+    size_t asked = 0;
+    bool ended = false;
+    for (size_t turn = 0; !ended && asked < kMostOutput; ++turn) {
+        const auto [piece, pieces] = ReadOf(data[1 + turn % 8]);
+        if (std::string difference = both.Compare(piece, pieces, ended); !difference.empty())
+            return difference;
+        asked += piece * pieces;
+    }
+    return {};
+}
+
 }  // namespace zstreamcheck

@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <utility>
@@ -127,20 +130,21 @@ TEST(TZDecompressionStream, ReadsAsThePlainStreamOverDamagedStreams) {
     EXPECT_GT(failures, 100);  // the damage did make zlib fail, at all sorts of places
 }
 
-// A read whose look past its end takes the source's last byte leaves the next one without
-// input: it delivers nothing, though zlib still holds bytes to write. The stream (found by
-// fuzz_zstream) ends so after 208 bytes; batches that reach there are read read for read.
-TEST(TZDecompressionStream, AReadAfterTheSourcesLastByteWasTakenDeliversNothing) {
-    const Bytes compressed = {0x78, 0x01, 0x63, 0x5B, 0xB0, 0xB0, 0x4F, 0x4F,
-                              0x6B, 0x00, 0x00, 0x0D, 0x00, 0x56, 0xAD};
-    for (const bool fromMemory : {true, false})
-        for (const size_t pieces : {1, 2, 100}) {
-            SideBySide both(compressed, fromMemory);
-            bool ended = false;
-            ASSERT_EQ(both.Compare(202, 1, ended), "");
-            EXPECT_EQ(Difference(both, [&] { return std::pair(size_t{6}, pieces); }), "")
-                << pieces << " pieces" << (fromMemory ? " from memory" : "");
+// The inputs kept for fuzz_zstream, its seeds and those that once showed a difference, read as
+// it reads them: stored, fixed and dynamic blocks, cut or with a wrong check, near 64 KiB.
+TEST(TZDecompressionStream, ReadsAsThePlainStreamOnTheKeptFuzzInputs) {
+    int inputs = 0;
+    for (const char* folder : {"corpus-zstream", "regressions-zstream"})
+        for (const auto& entry : std::filesystem::directory_iterator(
+                 std::filesystem::path(FUZZ_ZSTREAM_INPUTS) / folder)) {
+            std::ifstream file(entry.path(), std::ios::binary);
+            const Bytes input((std::istreambuf_iterator<char>(file)), {});
+            ASSERT_GE(input.size(), zstreamcheck::kInputHead) << entry.path();
+            EXPECT_EQ(zstreamcheck::DifferenceOnInput(input.data(), input.size()), "")
+                << entry.path().filename();
+            ++inputs;
         }
+    EXPECT_GE(inputs, 9);
 }
 
 constexpr size_t kBlock = TCustomZStream::kBufferSize;

@@ -62,17 +62,16 @@ std::vector<std::string> Prefixes(const GameSearch& where) {
     return prefixes;
 }
 
-// Where the walk starts: each prefix's drive_c and its game roots, each root as it is spelled on
-// disk, in whatever letter case the installer gave it, and the folders of the games the setups
-// know of. The walk of drive_c passes over exactly these roots, so that each is walked once.
-struct Starts {
+// Where the walk of the prefixes starts: each prefix's drive_c and its game roots, each root as
+// it is spelled on disk, in whatever letter case the installer gave it. The walk of drive_c
+// passes over exactly these roots, so that each is walked once.
+struct PrefixStarts {
     std::vector<std::string> Folders;
     std::set<std::string> GameRoots;
-    std::set<std::string> GameFolders;
 };
 
-Starts StartsIn(const std::vector<std::string>& prefixes, const GameSearch& where) {
-    Starts starts;
+PrefixStarts StartsIn(const std::vector<std::string>& prefixes) {
+    PrefixStarts starts;
     const platform::FolderListings listings;
     for (const std::string& prefix : prefixes) {
         const std::string driveC = prefix + std::string(kDriveC);
@@ -85,46 +84,61 @@ Starts StartsIn(const std::vector<std::string>& prefixes, const GameSearch& wher
             starts.GameRoots.insert(path);
         }
     }
-    // A game folder that is a prefix's drive_c or a game root is walked as such already.
-    const platform::SetupPlaces places{
-        .home = where.Home, .dataHome = where.DataHome, .configHome = where.ConfigHome};
-    for (const platform::InstalledGame& game : platform::InstalledGames(places))
-        if (std::find(starts.Folders.begin(), starts.Folders.end(), game.folder) ==
-                starts.Folders.end() &&
-            starts.GameFolders.insert(game.folder).second)
-            starts.Folders.push_back(game.folder);
     return starts;
 }
 
-// The start the walk reached the folder from.
-std::string StartOf(const platform::WalkedFolder& folder) {
-    return folder.Below.empty()
-               ? folder.Path
-               : folder.Path.substr(0, folder.Path.size() - folder.Below.size() - 1);
+// The folders of the games the setups know of, each once; one that is a prefix's drive_c or a
+// game root is walked as such already.
+std::vector<std::string> GameFolders(const GameSearch& where, const PrefixStarts& prefixes) {
+    const platform::SetupPlaces places{
+        .home = where.Home, .dataHome = where.DataHome, .configHome = where.ConfigHome};
+    std::set<std::string> seen(prefixes.Folders.begin(), prefixes.Folders.end());
+    std::vector<std::string> folders;
+    for (platform::InstalledGame& game : platform::InstalledGames(places))
+        if (seen.insert(game.folder).second) folders.push_back(std::move(game.folder));
+    return folders;
 }
+
+// The newest "Rovalt.exe" of the entries shown to it.
+class NewestGame {
+public:
+    void Consider(const platform::WalkedFolder& folder, const platform::FolderEntry& entry) {
+        if (!entry.File || !platform::SameTextIgnoringCase(entry.Name, "Rovalt.exe")) return;
+        const std::int64_t written = WrittenTime(folder.Path + PathDelim + entry.Name);
+        if (folder_.empty() || written > written_) {
+            folder_ = folder.Path;
+            written_ = written;
+        }
+    }
+    const std::string& Folder() const { return folder_; }
+
+private:
+    std::string folder_;
+    std::int64_t written_ = 0;
+};
 
 }  // namespace
 
 std::string NewestInstalledGame(const GameSearch& where) {
-    const Starts starts = StartsIn(Prefixes(where), where);
-    std::string newest;
-    std::int64_t newestWritten = 0;
+    const PrefixStarts prefixes = StartsIn(Prefixes(where));
+    const std::vector<std::string> games = GameFolders(where, prefixes);
+    NewestGame newest;
     platform::WalkFolders(
-        starts.Folders, {.Deepest = kDeepest, .MostReads = kMostFolderReads},
+        prefixes.Folders, {.Deepest = kDeepest, .MostReads = kMostFolderReads},
         [&](const platform::WalkedFolder& folder, const platform::FolderEntry& entry) {
-            if (entry.File && platform::SameTextIgnoringCase(entry.Name, "Rovalt.exe")) {
-                const std::int64_t written = WrittenTime(folder.Path + PathDelim + entry.Name);
-                if (newest.empty() || written > newestWritten) {
-                    newest = folder.Path;
-                    newestWritten = written;
-                }
-            }
-            if (folder.Depth >= kDeepestInAGame && starts.GameFolders.contains(StartOf(folder)))
-                return false;
+            newest.Consider(folder, entry);
             // The game roots in drive_c are starts of their own.
             const bool inDriveC = folder.Depth == 0 && folder.Path.ends_with(kDriveC);
-            return !(inDriveC && (IsOneOf(entry.Name, kWindowsOwn) ||
-                                  starts.GameRoots.contains(folder.Path + PathDelim + entry.Name)));
+            return !(inDriveC &&
+                     (IsOneOf(entry.Name, kWindowsOwn) ||
+                      prefixes.GameRoots.contains(folder.Path + PathDelim + entry.Name)));
         });
-    return newest;
+    // The games get reads of their own: a large library leaves the prefixes theirs.
+    platform::WalkFolders(
+        games, {.Deepest = kDeepestInAGame, .MostReads = kMostGameFolderReads},
+        [&](const platform::WalkedFolder& folder, const platform::FolderEntry& entry) {
+            newest.Consider(folder, entry);
+            return true;
+        });
+    return newest.Folder();
 }

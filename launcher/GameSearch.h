@@ -15,7 +15,10 @@ struct GameSearch {
 };
 
 // The folder of the newest "Rovalt.exe" (by the time it was written) in the usual places; empty
-// when none is found. Folders are read breadth first, shallow ones first, and at most
-// kMostFolderReads of them, so a home folder of any size costs a bounded time.
+// when none is found. Folders are read breadth first, shallow ones first: at most
+// kMostFolderReads of them in the prefixes, and at most kMostGameFolderReads in the setups'
+// games, so that a home folder of any size costs a bounded time and a large store library
+// leaves the prefixes their share.
 inline constexpr int kMostFolderReads = 1000;
+inline constexpr int kMostGameFolderReads = 1000;
 std::string NewestInstalledGame(const GameSearch& where);

@@ -1,5 +1,5 @@
 // Finding the game where Wine, Lutris and Bottles install it, and where the setups' files say
-// it is, on a first start.
+// it is (Lutris, Steam, Heroic), on a first start.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -28,6 +28,22 @@ protected:
     void AddLutrisGame(const std::string& name, const std::string& folder) const {
         home.AddFile(".config/lutris/games/" + name + ".yml",
                      "game:\n  exe: " + home.Path(folder) + "/Launcher.exe\nname: " + name + "\n");
+    }
+
+    // A Steam app installed in the folder steamapps/common/INSTALLDIR of the Steam root.
+    void AddSteamGame(const std::string& id, const std::string& installDir) const {
+        home.AddFile(".local/share/Steam/steamapps/appmanifest_" + id + ".acf",
+                     "\"AppState\"\n{\n\t\"appid\"\t\t\"" + id + "\"\n\t\"installdir\"\t\t\"" +
+                         installDir + "\"\n}\n");
+        home.AddFolder(".local/share/Steam/steamapps/common/" + installDir);
+    }
+
+    // A GOG game that Heroic installed in FOLDER, below the home folder.
+    void AddHeroicGame(const std::string& folder) const {
+        home.AddFile(".config/heroic/gog_store/installed.json",
+                     R"({"installed": [{"appName": "1207658924", "install_path": ")" +
+                         home.Path(folder) + R"("}]})");
+        home.AddFolder(folder);
     }
 
     GameFolder home{"home"};
@@ -73,12 +89,23 @@ TEST_F(GameSearchTest, TheUsualPlaces) {
         {"Windows Games/Rovalt/a/b/Rovalt.exe", true},
         {"Windows Games/Rovalt/a/b/c/Rovalt.exe", false},
         {"Windows Games/Rovalt.exe", false},
+        {".local/share/Steam/steamapps/common/Rovalt/Rovalt.exe", true},
+        {".local/share/Steam/steamapps/common/Rovalt/bin/x64/ROVALT.EXE", true},
+        {".local/share/Steam/steamapps/common/Rovalt/a/b/c/Rovalt.exe", false},
+        {".local/share/Steam/steamapps/common/Uninstalled/Rovalt.exe", false},  // no app's folder
+        {".local/share/Steam/steamapps/common/Rovalt.exe", false},
+        {"Games/Heroic/Rovalt/Rovalt.exe", true},
+        {"Games/Heroic/Rovalt/game/Rovalt.exe", true},
+        {"Games/Heroic/Rovalt/a/b/c/Rovalt.exe", false},
+        {"Games/Heroic/Rovalt.exe", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.exe);
         fs::remove_all(home.Path());
         fs::create_directories(home.Path());
         AddLutrisGame("rovalt", "Windows Games/Rovalt");
+        AddSteamGame("2345670", "Rovalt");
+        AddHeroicGame("Games/Heroic/Rovalt");
         const std::string folder = Install(c.exe);
         EXPECT_EQ(Found(), c.found ? folder : "");
     }
@@ -97,6 +124,30 @@ TEST_F(GameSearchTest, TheNewestWins) {
     EXPECT_EQ(Found(), newer);
 }
 
+// The store games and the prefixes compete by the time the game was written, whichever is found
+// first.
+TEST_F(GameSearchTest, TheNewestOfTheStoreGamesAndThePrefixesWins) {
+    AddSteamGame("2345670", "Rovalt");
+    AddHeroicGame("Games/Heroic/Rovalt");
+    const std::string steam = Install(".local/share/Steam/steamapps/common/Rovalt/Rovalt.exe", 4);
+    const std::string heroic = Install("Games/Heroic/Rovalt/Rovalt.exe", 6);
+    const struct {
+        int prefixHoursAgo;
+        std::string found;
+    } cases[] = {
+        {8, steam},
+        {2, home.Path(".wine/drive_c/Games/Rovalt")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.prefixHoursAgo);
+        Install(".wine/drive_c/Games/Rovalt/Rovalt.exe", c.prefixHoursAgo);
+        EXPECT_EQ(Found(), c.found);
+    }
+    Install(".wine/drive_c/Games/Rovalt/Rovalt.exe", 8);
+    Install(".local/share/Steam/steamapps/common/Rovalt/Rovalt.exe", 7);
+    EXPECT_EQ(Found(), heroic);
+}
+
 TEST_F(GameSearchTest, ASymlinkedGamesFolderKeepsItsName) {
     GameFolder disk{"disk/rovalt"};
     disk.AddFile("drive_c/Games/Rovalt/Rovalt.exe");
@@ -113,6 +164,20 @@ TEST_F(GameSearchTest, TheWorkIsBounded) {
     const std::string shallow = Install(".wine/drive_c/Games/Rovalt.exe");
     Install(".wine/drive_c/Games/7/Rovalt/Rovalt.exe", 0);  // newer, but out of reach
     EXPECT_EQ(Found(), shallow);
+}
+
+// The games the setups know of have reads of their own: a game with many folders neither keeps
+// the search from a prefix's game nor is read beyond its bound.
+TEST_F(GameSearchTest, TheGamesHaveABoundOfTheirOwn) {
+    AddSteamGame("2345670", "Rovalt");
+    const std::string common = ".local/share/Steam/steamapps/common/Rovalt/";
+    for (int folder = 0; folder < kMostGameFolderReads; ++folder)
+        home.AddFolder(common + std::to_string(folder));
+    const std::string shallow = Install(common + "Rovalt.exe", 3);
+    Install(common + "7/x/Rovalt.exe", 0);  // newer, but out of reach
+    EXPECT_EQ(Found(), shallow);
+    const std::string prefix = Install(".wine/drive_c/Games/a/b/Rovalt.exe", 1);
+    EXPECT_EQ(Found(), prefix);
 }
 
 // A game root in other letter case is read once, as its own start: walked from drive_c too, its

@@ -1,5 +1,7 @@
 #include "platform/core/setups/Steam.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <initializer_list>
@@ -10,6 +12,7 @@
 
 #include "platform/core/Environment.h"
 #include "platform/core/Files.h"
+#include "platform/core/FolderWalk.h"
 
 namespace platform {
 
@@ -31,15 +34,15 @@ struct App {
     std::string name;
 };
 
-bool IsFolder(const std::string& path) {
-    std::error_code failure;
-    return fs::is_directory(path, failure);
+// Asked of every app: a plain stat, without the paths and error codes of std::filesystem.
+bool IsOfKind(const std::string& path, mode_t kind) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && (info.st_mode & S_IFMT) == kind;
 }
 
-bool IsFile(const std::string& path) {
-    std::error_code failure;
-    return fs::is_regular_file(path, failure);
-}
+bool IsFolder(const std::string& path) { return IsOfKind(path, S_IFDIR); }
+
+bool IsFile(const std::string& path) { return IsOfKind(path, S_IFREG); }
 
 bool IsNumber(std::string_view text) {
     return !text.empty() &&
@@ -120,12 +123,18 @@ std::vector<Library> Libraries(FileReader read, const SetupPlaces& places) {
 // The app ids of the library's manifests, "steamapps/appmanifest_APPID.acf", in name order.
 std::vector<std::string> ManifestIds(const Library& library) {
     constexpr std::string_view start = "appmanifest_", end = ".acf";
+    const auto idOf = [&](std::string_view name) {
+        return name.substr(std::min(name.size(), start.size()),
+                           name.size() - std::min(name.size(), start.size() + end.size()));
+    };
+    // Only a manifest's name is looked at further: steamapps holds a file for every app.
+    const auto isManifest = [&](std::string_view name) {
+        return name.starts_with(start) && name.ends_with(end) && IsNumber(idOf(name));
+    };
     std::vector<std::string> ids;
-    for (const std::string& name : Names(library.folder + "/steamapps")) {
-        const std::string_view id(name.data() + std::min(name.size(), start.size()),
-                                  name.size() - std::min(name.size(), start.size() + end.size()));
-        if (name.starts_with(start) && name.ends_with(end) && IsNumber(id)) ids.emplace_back(id);
-    }
+    for (const FolderEntry& entry : ReadFolder(library.folder + "/steamapps", isManifest))
+        ids.emplace_back(idOf(entry.Name));
+    std::sort(ids.begin(), ids.end());
     return ids;
 }
 

@@ -159,6 +159,9 @@ std::string Native(const std::string& path, Spelling spelling) {
     std::string native = path;
     std::replace(native.begin(), native.end(), '\\', PathDelim);
     if (!NamesAFile(native)) return native;
+    // A path that exists as given is its own spelling, found with one lookup instead of one a
+    // component.
+    if (spelling == Spelling::AsGiven && Exists(native)) return native;
     for (size_t start = 0; start < native.size();) {
         size_t end = std::min(native.find(PathDelim, start), native.size());
         const std::string component = native.substr(start, end - start);

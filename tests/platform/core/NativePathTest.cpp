@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <random>
+
 #include "platform/core/NativePath.h"
 #include "tests/support/GameFolder.h"
 
+namespace fs = std::filesystem;
 using platform::NativePath;
 
 namespace {
@@ -110,4 +116,77 @@ TEST_F(NativePathTest, AScopeReadsEachFolderOnce) {
                   game.Path("Tracks/Tarnek/NEW.trk"));
     }
     EXPECT_EQ(NativePath(game.Path("tracks/tarnek/NEW.trk")), game.Path("Tracks/Tarnek/New.trk"));
+}
+
+// What a path comes to, found the plain way: each component as given where it exists, else its
+// listed variant in any letter case (the first in byte order), else the rest as given.
+static std::string FoundComponentByComponent(const std::string& path) {
+    std::string slashed = path;
+    std::replace(slashed.begin(), slashed.end(), '\\', '/');
+    std::string found;
+    size_t start = 0;
+    for (; start <= slashed.size(); ++start) {
+        const size_t end = std::min(slashed.find('/', start), slashed.size());
+        std::string component = slashed.substr(start, end - start);
+        const std::string folder = found;
+        if (!component.empty() && component != "." && component != ".." &&
+            !fs::exists(fs::symlink_status(folder + component))) {
+            std::string variant;
+            std::error_code failure;
+            for (fs::directory_iterator entry(folder.empty() ? "." : folder, failure), last;
+                 !failure && entry != last; entry.increment(failure)) {
+                const std::string name = entry->path().filename().string();
+                const auto lower = [](std::string text) {
+                    for (char& c : text) c = static_cast<char>(std::tolower(c));
+                    return text;
+                };
+                if (lower(name) == lower(component) && (variant.empty() || name < variant))
+                    variant = name;
+            }
+            if (variant.empty()) return found + slashed.substr(start);
+            component = variant;
+        }
+        found += component;
+        if (end == slashed.size()) break;
+        found += '/';
+        start = end;
+    }
+    return found;
+}
+
+TEST_F(NativePathTest, FindsWhatLookingUpEachComponentFinds) {
+    // A small tree of names that differ only in letter case, with links, and paths into it typed
+    // every way: generated, so that the one-lookup path for a name that exists is checked
+    // against the plain way on far more shapes than a table holds.
+    std::mt19937 random(20270102);
+    const std::vector<std::string> names = {"a", "A", "b", "Tracks", "TRACKS", "x.trk"};
+    const auto pick = [&](const std::vector<std::string>& from) {
+        return from[random() % from.size()];
+    };
+    std::vector<std::string> folders = {""};
+    for (int i = 0; i < 40; ++i) {
+        const std::string folder = pick(folders) + pick(names) + "/";
+        std::error_code failure;
+        fs::create_directories(game.Path(folder), failure);
+        if (!failure) folders.push_back(folder);
+    }
+    for (int i = 0; i < 30; ++i) {
+        const std::string file = pick(folders) + pick(names);
+        if (!fs::exists(game.Path(file))) game.AddFile(file);
+    }
+    for (int i = 0; i < 10; ++i) {
+        std::error_code failure;
+        fs::create_symlink(game.Path(pick(folders)), game.Path(pick(folders) + "link"), failure);
+    }
+    const std::vector<std::string> typed = {"a",    "A",    "b",  "B", "tracks", "Tracks", "x.TRK",
+                                            "link", "LINK", "..", ".", "",       "missing"};
+    for (int i = 0; i < 3000; ++i) {
+        std::string path = game.Path();
+        for (int depth = 1 + static_cast<int>(random() % 5); depth > 0; --depth) {
+            path += random() % 4 == 0 ? '\\' : '/';
+            path += pick(typed);
+        }
+        SCOPED_TRACE(path);
+        ASSERT_EQ(platform::NativePath(path), FoundComponentByComponent(path));
+    }
 }

@@ -49,6 +49,11 @@ std::string InheritedPrefix() {
                                                         : "Wine's default, ~/.wine";
 }
 
+// Proton's script is the one program that runs a Windows program through a verb.
+bool IsProtonStart(const ShellPlan& plan) {
+    return !plan.arguments.empty() && plan.arguments.front() == "runinprefix";
+}
+
 bool WriteAll(int descriptor, std::string_view text) {
     while (!text.empty()) {
         const ssize_t written = write(descriptor, text.data(), text.size());
@@ -137,9 +142,12 @@ std::string StartHeader(const ShellPlan& plan, const std::string& directory) {
     std::string header = "==== " + Now() + " started " + StartedName(plan) +
                          "\ncommand: " + command + "\nfolder: " + directory + '\n';
     if (plan.throughWine)
-        header += "wine: " + plan.program +
+        header += (IsProtonStart(plan) ? "proton: " : "wine: ") + plan.program +
                   "\nprefix: " + (plan.winePrefix.empty() ? InheritedPrefix() : plan.winePrefix) +
                   '\n';
+    // As shell assignments, so that "env" with them before the command runs it again.
+    for (const auto& [name, value] : plan.environment)
+        header += "env: " + name + '=' + ShellWord(value) + '\n';
     return header;
 }
 

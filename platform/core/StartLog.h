@@ -39,7 +39,8 @@ private:
 };
 
 // The start's header: its time, the command line as a shell would take it, the working folder,
-// and for a Windows program the Wine and the prefix it runs in.
+// for a Windows program the Wine or the Proton and the prefix it runs in, then each variable the
+// start sets over the inherited ones, one a line.
 std::string StartHeader(const ShellPlan& plan, const std::string& directory);
 
 // At most the last `count` lines of what the log holds from `from` on, of at most its last 4 KiB;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 
 #include "platform/core/StartLog.h"
 #include "tests/support/GameFolder.h"
@@ -58,6 +59,59 @@ TEST(StartLog, TheHeaderSaysHowTheProgramWasStarted) {
     }
     const Variables none{{"WINEPREFIX", nullptr}};
     EXPECT_TRUE(HeaderAfterTime(withoutPrefix).ends_with("prefix: Wine's default, ~/.wine\n"));
+}
+
+// A Proton start names its Proton, and every start lists the variables it sets, one a line.
+TEST(StartLog, TheHeaderNamesTheProtonAndTheVariables) {
+    const std::string data = "/run/media/ann/Games SSD/steamapps/compatdata/2345670";
+    const platform::ShellPlan proton = {
+        .subject = "/games/Rovalt/Rovalt.exe",
+        .program = "/steam/Proton 9.0 (Beta)/proton",
+        .arguments = {"runinprefix", "/games/Rovalt/Rovalt.exe"},
+        .environment = {{"STEAM_COMPAT_DATA_PATH", data}, {"SteamAppId", "2345670"}},
+        .winePrefix = data + "/pfx",
+        .throughWine = true};
+    EXPECT_EQ(HeaderAfterTime(proton),
+              "command: '/steam/Proton 9.0 (Beta)/proton' runinprefix /games/Rovalt/Rovalt.exe\n"
+              "folder: /games/Rovalt\nproton: /steam/Proton 9.0 (Beta)/proton\nprefix: " +
+                  data + "/pfx\nenv: STEAM_COMPAT_DATA_PATH='" + data +
+                  "'\nenv: SteamAppId=2345670\n");
+    // A Wine's own libraries, as a Lutris Proton build's Wine needs them: still a Wine.
+    platform::ShellPlan wine = kEditor;
+    wine.environment = {{"WINEPREFIX", "/games"}, {"LD_LIBRARY_PATH", "/ge/files/lib64:"}};
+    EXPECT_TRUE(HeaderAfterTime(wine).ends_with(
+        "\nwine: /usr/bin/wine\nprefix: /games\nenv: WINEPREFIX=/games\n"
+        "env: LD_LIBRARY_PATH=/ge/files/lib64:\n"));
+}
+
+// What the header says runs again as it ran: with "env" and its variables before the command,
+// the program gets the same arguments and values, however odd.
+TEST(StartLog, TheLoggedStartRunsAgain) {
+    const GameFolder folder;
+    const std::string odd = folder.Path("it's a \"game\" $HOME `x` \\ *");
+    const platform::ShellPlan plan = {
+        .subject = ENVIRONMENT_REPORT,
+        .program = ENVIRONMENT_REPORT,
+        .arguments = {"runinprefix", odd + "/x.exe", ""},
+        .environment = {
+            {"STEAM_COMPAT_DATA_PATH", odd}, {"EMPTY", ""}, {"WINEDLLPATH", "/a b:/c\\d"}}};
+    std::istringstream header(platform::StartHeader(plan, folder.Path()));
+    std::string line, command, variables;
+    while (std::getline(header, line)) {
+        if (line.starts_with("command: ")) command = line.substr(line.find(' ') + 1);
+        if (line.starts_with("env: ")) variables += ' ' + line.substr(line.find(' ') + 1);
+    }
+    FILE* const rerun = popen(("env" + variables + ' ' + command).c_str(), "r");
+    ASSERT_NE(rerun, nullptr);
+    std::string report;
+    char chunk[4096];
+    while (const size_t got = fread(chunk, 1, sizeof chunk, rerun)) report.append(chunk, got);
+    EXPECT_EQ(pclose(rerun), 0);
+    for (const std::string& expected :
+         {"\nargument runinprefix\nargument " + odd + "/x.exe\nargument \n",
+          "\nvariable 1 STEAM_COMPAT_DATA_PATH=" + odd + '\n', std::string("\nvariable 1 EMPTY=\n"),
+          std::string("\nvariable 1 WINEDLLPATH=/a b:/c\\d\n")})
+        EXPECT_NE(report.find(expected), std::string::npos) << expected << report;
 }
 
 // A log grown past the bound moves aside at the next start, over the older one, and over a link

@@ -37,15 +37,22 @@ bool IsExecutableFile(const std::string& path) {
     return FileExists(path) && access(path.c_str(), X_OK) == 0;
 }
 
-std::string FindProgram(const std::string& name) {
-    const char* const variable = std::getenv("PATH");
-    std::string_view folders = variable ? variable : "";
+std::vector<std::string> AbsoluteFolders(const char* variable) {
+    const char* const value = std::getenv(variable);
+    std::vector<std::string> absolute;
+    std::string_view folders = value ? value : "";
     while (!folders.empty()) {
         const size_t colon = std::min(folders.find(':'), folders.size());
         const std::string_view folder = folders.substr(0, colon);
         folders.remove_prefix(std::min(colon + 1, folders.size()));
-        if (!folder.starts_with(PathDelim)) continue;  // the folder of the moment: passed over
-        std::string candidate = std::string(folder) + PathDelim + name;
+        if (folder.starts_with(PathDelim)) absolute.emplace_back(folder);
+    }
+    return absolute;
+}
+
+std::string FindProgram(const std::string& name) {
+    for (std::string candidate : AbsoluteFolders("PATH")) {
+        candidate.append(1, PathDelim).append(name);
         if (IsExecutableFile(candidate)) return candidate;
     }
     return {};

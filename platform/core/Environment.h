@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -18,9 +19,12 @@ std::string StateHome();
 // True for a regular file that this process may run.
 bool IsExecutableFile(const std::string& path);
 
+// The absolute folders of the colon-separated list the variable holds, as PATH holds them, in its
+// order. An empty or relative entry is passed over: it would name the current folder of the moment.
+std::vector<std::string> AbsoluteFolders(const char* variable);
+
 // The executable file of that name in the first folder of the PATH that holds one; empty when
-// there is none. Only absolute folders count: an empty or relative entry would name the current
-// folder of the moment.
+// there is none. Only its absolute folders count (AbsoluteFolders).
 std::string FindProgram(const std::string& name);
 
 }  // namespace platform

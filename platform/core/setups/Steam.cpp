@@ -199,19 +199,35 @@ std::string MappedTool(FileReader read, const std::string& root, const std::stri
     return {};
 }
 
-// A custom tool of that name in ROOT/compatibilitytools.d/*/compatibilitytool.vdf, by its
+// The folders custom tools are installed in, as Steam looks in them: the root's own, the
+// system's, then each absolute one STEAM_EXTRA_COMPAT_TOOLS_PATHS names; each once, so that no
+// file is read twice.
+std::vector<std::string> ToolFolders(const std::string& root, const std::string& systemTools) {
+    std::vector<std::string> named = AbsoluteFolders("STEAM_EXTRA_COMPAT_TOOLS_PATHS");
+    named.insert(named.begin(), {root + "/compatibilitytools.d", systemTools});
+    std::vector<std::string> folders;
+    for (const std::string& folder : named)
+        if (std::string resolved = ResolvedPath(folder);
+            std::find(folders.begin(), folders.end(), resolved) == folders.end())
+            folders.push_back(std::move(resolved));
+    return folders;
+}
+
+// A custom tool of that name in FOLDER/*/compatibilitytool.vdf of a tool folder, by its
 // "install_path": "." for the file's own folder, a path relative to it, or an absolute one.
-std::string CustomTool(FileReader read, const std::string& root, const std::string& name) {
-    const std::string tools = root + "/compatibilitytools.d";
-    for (const std::string& entry : Names(tools)) {
-        const std::string folder = (fs::path(tools) / entry).string();
-        const std::optional<Vdf> file = ReadVdf(read, folder + "/compatibilitytool.vdf");
-        const Vdf* tool = SectionAt(file, {"compatibilitytools", "compat_tools", name});
-        const std::string* installPath = tool ? tool->Text("install_path") : nullptr;
-        if (!installPath || installPath->empty()) continue;
-        std::string proton = ExcludeTrailingPathDelimiter(
-            (fs::path(folder) / *installPath).lexically_normal().string());
-        if (HoldsProton(proton)) return proton;
+std::string CustomTool(FileReader read, const std::vector<std::string>& toolFolders,
+                       const std::string& name) {
+    for (const std::string& tools : toolFolders) {
+        for (const std::string& entry : Names(tools)) {
+            const std::string folder = (fs::path(tools) / entry).string();
+            const std::optional<Vdf> file = ReadVdf(read, folder + "/compatibilitytool.vdf");
+            const Vdf* tool = SectionAt(file, {"compatibilitytools", "compat_tools", name});
+            const std::string* installPath = tool ? tool->Text("install_path") : nullptr;
+            if (!installPath || installPath->empty()) continue;
+            std::string proton = ExcludeTrailingPathDelimiter(
+                (fs::path(folder) / *installPath).lexically_normal().string());
+            if (HoldsProton(proton)) return proton;
+        }
     }
     return {};
 }
@@ -241,9 +257,9 @@ std::vector<std::string> CommonFolders(const std::string& name) {
 
 // The folder of the tool that config.vdf maps the app to, when it holds "proton".
 std::string MappedProton(FileReader read, const std::vector<Library>& libraries,
-                         const Library& library, const std::string& tool) {
+                         const std::vector<std::string>& toolFolders, const std::string& tool) {
     if (!IsFolderName(tool)) return {};
-    if (std::string proton = CustomTool(read, library.root, tool); !proton.empty()) return proton;
+    if (std::string proton = CustomTool(read, toolFolders, tool); !proton.empty()) return proton;
     for (const std::string& folder : CommonFolders(tool))
         for (const Library& each : libraries)
             if (std::string proton = each.folder + "/steamapps/common/" + folder;
@@ -271,8 +287,9 @@ std::string NoProton(const std::string& lastProton, const std::string& tool) {
            "Compatibility and start the game once from Steam";
 }
 
-WindowsStart StartApp(FileReader read, const std::vector<Library>& libraries,
-                      const Library& library, const App& app) {
+WindowsStart StartApp(FileReader read, const std::string& systemTools,
+                      const std::vector<Library>& libraries, const Library& library,
+                      const App& app) {
     const std::string compatData = CompatData(libraries, app.id);
     if (compatData.empty())
         return Failed(NoPrefixYet(app, library.folder + "/steamapps/compatdata/" + app.id));
@@ -280,7 +297,7 @@ WindowsStart StartApp(FileReader read, const std::vector<Library>& libraries,
     std::string proton = lastProton, tool;
     if (!HoldsProton(proton)) {
         tool = MappedTool(read, library.root, app.id);
-        proton = MappedProton(read, libraries, library, tool);
+        proton = MappedProton(read, libraries, ToolFolders(library.root, systemTools), tool);
     }
     if (proton.empty()) return Failed(NoProton(lastProton, tool));
     const std::string prefix = compatData + "/pfx";
@@ -344,7 +361,7 @@ std::optional<WindowsStart> Steam::Start(const std::string& program,
         for (const std::string& id : ManifestIds(library))
             if (const std::optional<App> app = ReadApp(read_, library, id);
                 app && app->installDir == installDir)
-                return StartApp(read_, libraries, library, *app);
+                return StartApp(read_, systemTools_, libraries, library, *app);
     }
     return std::nullopt;
 }

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/setups/Setup.h"
@@ -25,8 +26,9 @@ namespace platform {
 //  - The Proton: the folder before "/files/share/fonts/" (or "/dist/share/fonts/") on the
 //    second line of compatdata/APPID/config_info; when that holds no "proton" any more, the tool
 //    that config/config.vdf maps the app to ("CompatToolMapping": the app's entry, else "0"),
-//    found by the "install_path" of its compatibilitytool.vdf in ROOT/compatibilitytools.d, or as
-//    a folder of a library's steamapps/common.
+//    found by the "install_path" of its compatibilitytool.vdf in a folder of custom tools
+//    (ROOT/compatibilitytools.d, the system's, then those of $STEAM_EXTRA_COMPAT_TOOLS_PATHS),
+//    or as a folder of a library's steamapps/common.
 //  - The start: PROTON/proton runinprefix PROGRAM ARGUMENTS..., with the variables Proton's
 //    script needs: STEAM_COMPAT_DATA_PATH, STEAM_COMPAT_CLIENT_INSTALL_PATH, SteamAppId,
 //    SteamGameId, and WINEPREFIX. "runinprefix" runs the program in the prefix as it is, without
@@ -36,7 +38,11 @@ class Steam final : public Setup {
 public:
     // How Steam's files are read: ReadStoreFile, or a test's reader that counts.
     using FileReader = std::optional<std::string> (*)(const std::string& path);
-    explicit Steam(FileReader read = ReadStoreFile) : read_(read) {}
+    // systemTools: the system's folder of custom tools, where distributions' packages of them
+    // install; a test's own folder in tests.
+    explicit Steam(FileReader read = ReadStoreFile,
+                   std::string systemTools = "/usr/share/steam/compatibilitytools.d")
+        : read_(read), systemTools_(std::move(systemTools)) {}
 
     std::vector<InstalledGame> Games(const SetupPlaces& places) const override;
     std::optional<WindowsStart> Start(const std::string& program,
@@ -44,6 +50,7 @@ public:
 
 private:
     FileReader read_;
+    std::string systemTools_;
 };
 
 // The Steam roots of the home folder: each of the folders above that holds "steamapps",

@@ -11,6 +11,7 @@
 
 #include "platform/core/setups/Steam.h"
 #include "tests/support/GameFolder.h"
+#include "tests/support/Variables.h"
 
 namespace fs = std::filesystem;
 using platform::InstalledGame;
@@ -54,8 +55,7 @@ public:
         Install(library, kAppId, Sample("appmanifest_2345670.acf"));
         Write(game + "/Rovalt.exe", "MZ");
         Started(library, kAppId, customProton);
-        Proton(customProton);
-        Write(customProton + "/compatibilitytool.vdf", Sample("compatibilitytool.vdf"));
+        Tool(customProton);
         Proton(valveProton);
         Write(valveProton + "/toolmanifest.vdf", Sample("toolmanifest.vdf"));
         Install(root, "2805730", Manifest("Proton 9.0", "Proton 9.0"));
@@ -89,14 +89,21 @@ public:
         fs::permissions(folder + "/proton", fs::perms::owner_all);
     }
 
-    std::optional<WindowsStart> Start(const std::string& program) const {
-        return Steam().Start(program, places);
+    // A custom tool named GE-Proton9-20 in its own folder.
+    void Tool(const std::string& folder) const {
+        Proton(folder);
+        Write(folder + "/compatibilitytool.vdf", Sample("compatibilitytool.vdf"));
     }
 
-    // The text with $HOME, $ROOT and $LIBRARY in place.
+    std::optional<WindowsStart> Start(const std::string& program) const {
+        return Steam(platform::ReadStoreFile, systemTools).Start(program, places);
+    }
+
+    // The text with $HOME, $ROOT, $LIBRARY and $SYSTEM in place.
     std::string Expand(const std::string& text) const {
-        return Replaced(Replaced(Replaced(text, "$HOME", home), "$ROOT", root), "$LIBRARY",
-                        library);
+        return Replaced(
+            Replaced(Replaced(Replaced(text, "$HOME", home), "$ROOT", root), "$LIBRARY", library),
+            "$SYSTEM", systemTools);
     }
 
     const GameFolder folder{"home"};
@@ -109,6 +116,9 @@ public:
     const std::string valveProton = root + "/steamapps/common/Proton 9.0";
     const std::string beta = root + "/steamapps/common/Proton 9.0 (Beta)";
     const std::string config = root + "/config/config.vdf";
+    // The system's folder of custom tools, as a distribution's package of one installs it.
+    const std::string systemTools =
+        (folder.Root() / "usr/share/steam/compatibilitytools.d").string();
     const platform::SetupPlaces places{home, home + "/.local/share", home + "/.config"};
 };
 
@@ -271,6 +281,53 @@ TEST(SteamTest, Decisions) {
         EXPECT_TRUE(start->failure.starts_with(t.Expand(c.failure))) << start->failure;
         EXPECT_EQ(start->failure.empty(), c.failure.empty()) << start->failure;
         EXPECT_EQ(start->environment.empty(), !c.failure.empty());
+    }
+}
+
+// Custom tools in each folder Steam takes them from: the root's compatibilitytools.d, the
+// system's, then the absolute folders of STEAM_EXTRA_COMPAT_TOOLS_PATHS; the first to have the
+// tool config.vdf maps the app to wins.
+TEST(SteamTest, CustomToolsInEachFolderSteamLooksIn) {
+    const struct {
+        const char* what;
+        std::vector<std::string> tools;  // where a tool named GE-Proton9-20 lies
+        const char* extra;               // STEAM_EXTRA_COMPAT_TOOLS_PATHS; null: unset
+        std::string proton;              // the Proton that starts the game; empty: none
+    } cases[] = {
+        {"the root's", {"$ROOT/compatibilitytools.d/GE"}, nullptr, "$ROOT/compatibilitytools.d/GE"},
+        {"the system's, a distribution's package", {"$SYSTEM/GE"}, nullptr, "$SYSTEM/GE"},
+        {"an extra folder, after empty and relative entries, with a trailing delimiter",
+         {"$HOME/tools/GE", "$HOME/relative/GE"},
+         "::relative:$HOME/tools/",
+         "$HOME/tools/GE"},
+        {"a relative extra folder is none", {"$HOME/tools/GE"}, "tools", ""},
+        {"an extra folder that is not there, then one that is",
+         {"$HOME/tools/GE"},
+         "$HOME/gone:$HOME/tools",
+         "$HOME/tools/GE"},
+        {"the root's before the system's",
+         {"$SYSTEM/GE", "$ROOT/compatibilitytools.d/GE"},
+         "$HOME/tools",
+         "$ROOT/compatibilitytools.d/GE"},
+        {"the system's before an extra folder",
+         {"$HOME/tools/GE", "$SYSTEM/GE"},
+         "$HOME/tools",
+         "$SYSTEM/GE"},
+        {"none", {}, "$HOME/tools", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SteamHome t;
+        t.Started(t.library, kAppId, t.beta);  // its last Proton removed: config.vdf's tool
+        fs::remove_all(t.customProton);
+        for (const std::string& tool : c.tools) t.Tool(t.Expand(tool));
+        const std::string extra = c.extra ? t.Expand(c.extra) : "";
+        const Variables variable{
+            {"STEAM_EXTRA_COMPAT_TOOLS_PATHS", c.extra ? extra.c_str() : nullptr}};
+        const std::optional<WindowsStart> start = t.Start(t.game + "/Rovalt.exe");
+        ASSERT_TRUE(start);
+        EXPECT_EQ(start->program, c.proton.empty() ? "" : t.Expand(c.proton) + "/proton");
+        EXPECT_EQ(start->failure.empty(), !c.proton.empty()) << start->failure;
     }
 }
 
@@ -449,7 +506,8 @@ std::optional<std::string> CountedRead(const std::string& path) {
 }  // namespace
 
 // Steam's files are read once a question, even on the longest road: the last Proton removed,
-// the mapped tool the last of several custom tools, and many apps in each library.
+// the mapped tool the last of several custom tools, in the last folder of them, after the root's
+// named again by a link, and many apps in each library.
 TEST(SteamTest, EachFileIsReadOnce) {
     const SteamHome t;
     t.Started(t.library, kAppId, t.beta);
@@ -459,18 +517,24 @@ TEST(SteamTest, EachFileIsReadOnce) {
         t.Write(folder + "/compatibilitytool.vdf",
                 Replaced(Sample("compatibilitytool.vdf"), "GE-Proton9-20", other));
     }
+    const std::string extra = t.home + "/tools";
+    fs::create_directories(extra);
+    fs::rename(t.customProton, extra + "/GE-Proton9-20");
+    const std::string folders = t.home + "/.steam/root/compatibilitytools.d:" + extra;
+    const Variables variable{{"STEAM_EXTRA_COMPAT_TOOLS_PATHS", folders.c_str()}};
     for (int app = 1; app <= 20; ++app)
         for (const std::string& library : {t.root, t.library})
             t.Install(library, std::to_string(app),
                       SteamHome::Manifest("Game " + std::to_string(app), ""));
-    const Steam counting(CountedRead);
+    const Steam counting(CountedRead, t.systemTools);
     reads.clear();
     const std::optional<WindowsStart> start = counting.Start(t.game + "/Rovalt.exe", t.places);
     ASSERT_TRUE(start);
-    EXPECT_EQ(start->program, t.customProton + "/proton");
+    EXPECT_EQ(start->program, extra + "/GE-Proton9-20/proton");
     for (const char* file : {"/config/libraryfolders.vdf", "/config/config.vdf",
-                             "/compatibilitytools.d/GE-Proton9-20/compatibilitytool.vdf"})
+                             "/compatibilitytools.d/A-Proton/compatibilitytool.vdf"})
         EXPECT_EQ(reads[t.root + file], 1) << file;
+    EXPECT_EQ(reads[extra + "/GE-Proton9-20/compatibilitytool.vdf"], 1);
     EXPECT_EQ(reads[t.compatData + "/config_info"], 1);
     for (const auto& [path, count] : reads) EXPECT_EQ(count, 1) << path;
     reads.clear();

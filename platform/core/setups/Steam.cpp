@@ -74,13 +74,22 @@ const Vdf* SectionAt(const std::optional<Vdf>& file, std::initializer_list<std::
 const Vdf* SectionAt(std::optional<Vdf>&& file,
                      std::initializer_list<std::string_view> keys) = delete;
 
-// The names in the folder, in byte order, so that the first to apply is always the same.
-std::vector<std::string> Names(const std::string& folder) {
+bool AnyEntry(const fs::directory_entry&) { return true; }
+
+bool IsLink(const fs::directory_entry& entry) {
+    std::error_code failure;
+    return entry.is_symlink(failure);
+}
+
+// The names in the folder of the entries wanted, in byte order, so that the first to apply is
+// always the same.
+std::vector<std::string> Names(const std::string& folder,
+                               bool (*wanted)(const fs::directory_entry&) = AnyEntry) {
     std::vector<std::string> names;
     std::error_code failure;
     for (fs::directory_iterator entry(folder, failure), end; !failure && entry != end;
          entry.increment(failure))
-        names.push_back(entry->path().filename().string());
+        if (wanted(*entry)) names.push_back(entry->path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -146,6 +155,24 @@ std::optional<App> ReadApp(FileReader read, const Library& library, const std::s
     if (!installDir || !IsFolderName(*installDir)) return std::nullopt;
     const std::string* name = state->Text("name");
     return App{id, *installDir, name && !name->empty() ? *name : *installDir};
+}
+
+// The folders of the library's steamapps/common that may be the program's game folder: the one
+// the program's path names, as given and with its links resolved, else each link there that leads
+// to where the program lies, as a game moved to another drive and linked back is.
+std::vector<std::string> FoldersHolding(const Library& library, const std::string& given,
+                                        const std::string& resolved) {
+    const std::string common = library.folder + "/steamapps/common/";
+    std::vector<std::string> folders;
+    for (const std::string* path : {&given, &resolved})
+        if (const size_t end = path->find(PathDelim, common.size());
+            path->starts_with(common) && end != path->npos)
+            folders.push_back(path->substr(common.size(), end - common.size()));
+    if (folders.empty())
+        for (const std::string& link : Names(common, IsLink))
+            if (resolved.starts_with(ResolvedPath(common + link) + PathDelim))
+                folders.push_back(link);
+    return folders;
 }
 
 std::string GameFolder(const Library& library, const App& app) {
@@ -351,16 +378,14 @@ std::vector<InstalledGame> Steam::Games(const SetupPlaces& places) const {
 
 std::optional<WindowsStart> Steam::Start(const std::string& program,
                                          const SetupPlaces& places) const {
-    const std::string resolved = ResolvedPath(program);
+    const std::string given = TidyPath(program), resolved = ResolvedPath(program);
     const std::vector<Library> libraries = Libraries(read_, places);
     for (const Library& library : libraries) {
-        const std::string common = library.folder + "/steamapps/common/";
-        const size_t folderEnd = resolved.find(PathDelim, common.size());
-        if (!resolved.starts_with(common) || folderEnd == resolved.npos) continue;
-        const std::string installDir = resolved.substr(common.size(), folderEnd - common.size());
+        const std::vector<std::string> folders = FoldersHolding(library, given, resolved);
+        if (folders.empty()) continue;
         for (const std::string& id : ManifestIds(library))
             if (const std::optional<App> app = ReadApp(read_, library, id);
-                app && app->installDir == installDir)
+                app && std::find(folders.begin(), folders.end(), app->installDir) != folders.end())
                 return StartApp(read_, systemTools_, libraries, library, *app);
     }
     return std::nullopt;

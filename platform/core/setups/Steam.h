@@ -21,6 +21,8 @@ namespace platform {
 //    "steamapps", symlinks resolved, once.
 //  - Libraries: each root, then the numbered entries of its config/libraryfolders.vdf (else of
 //    steamapps/libraryfolders.vdf): a section's "path", or in the older shape the text itself.
+//  - The game: a program whose path, as given or with its links resolved, lies in
+//    steamapps/common/INSTALLDIR of a library, or that lies where a link of that name there leads.
 //  - The prefix: compatdata/APPID/pfx in any library; the one whose pfx.lock is newest when
 //    several are.
 //  - The Proton: the folder before "/files/share/fonts/" (or "/dist/share/fonts/") on the

@@ -337,6 +337,15 @@ TEST(SteamTest, WhereTheGameIsFound) {
     const auto manifest = [](const SteamHome& t, const std::string& text) {
         t.Install(t.library, kAppId, text);
     };
+    // The game moved to $HOME/Elsewhere/Rovalt, and linked back into common by that name.
+    const std::string elsewhere = "$HOME/Elsewhere/Rovalt";
+    const auto movedOut = [](const SteamHome& t, const std::string& name) {
+        fs::create_directories(t.home + "/Elsewhere");
+        fs::rename(t.game, t.home + "/Elsewhere/Rovalt");
+        fs::create_directory_symlink(t.home + "/Elsewhere/Rovalt",
+                                     t.library + "/steamapps/common/" + name);
+    };
+    const auto linkedBack = [&](const SteamHome& t) { movedOut(t, "Rovalt"); };
     const struct {
         const char* what;
         std::function<void(const SteamHome&)> change;
@@ -393,6 +402,40 @@ TEST(SteamTest, WhereTheGameIsFound) {
         {"reached through a symlink, with doubled delimiters",
          [](const SteamHome& t) { fs::create_directory_symlink(t.library, t.home + "/SSD"); },
          "$HOME/SSD//steamapps/common/Rovalt/Rovalt.exe", true},
+        {"the game folder a link to the game elsewhere, started through the link", linkedBack,
+         installed, true},
+        {"... started where the game lies", linkedBack, elsewhere + "/Rovalt.exe", true},
+        {"... in a folder of the game, where it lies",
+         [&](const SteamHome& t) {
+             linkedBack(t);
+             t.Write(t.home + "/Elsewhere/Rovalt/Tools/editor.exe", "MZ");
+         },
+         elsewhere + "/Tools/editor.exe", true},
+        {"... through a link to the library",
+         [&](const SteamHome& t) {
+             linkedBack(t);
+             fs::create_directory_symlink(t.library, t.home + "/SSD");
+         },
+         "$HOME/SSD/steamapps/common/Rovalt/Rovalt.exe", true},
+        {"a link of a name that no manifest names, where the game lies",
+         [&](const SteamHome& t) { movedOut(t, "Rovalt Link"); }, elsewhere + "/Rovalt.exe", false},
+        {"a link in common to the game's folder there",
+         [](const SteamHome& t) {
+             fs::create_directory_symlink(t.game, t.library + "/steamapps/common/Alias");
+         },
+         "$LIBRARY/steamapps/common/Alias/Rovalt.exe", true},
+        {"a folder of the game that is a link out of it, by the path given",
+         [](const SteamHome& t) {
+             t.Write(t.home + "/Tools/editor.exe", "MZ");
+             fs::create_directory_symlink(t.home + "/Tools", t.game + "/Tools");
+         },
+         "$LIBRARY/steamapps/common/Rovalt/Tools/editor.exe", true},
+        {"a dangling link in common, a program elsewhere",
+         [](const SteamHome& t) {
+             fs::create_directory_symlink(t.home + "/gone", t.library + "/steamapps/common/Gone");
+             t.Write(t.home + "/Games/Rovalt/Rovalt.exe", "MZ");
+         },
+         "$HOME/Games/Rovalt/Rovalt.exe", false},
         {"the manifest damaged",
          [&](const SteamHome& t) { manifest(t, Sample("appmanifest_2345670.acf") + "}"); },
          installed, false},

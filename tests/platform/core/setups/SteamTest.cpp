@@ -141,6 +141,21 @@ TEST(SteamTest, GameInASecondLibraryStartsThroughItsProtonInItsPrefix) {
     EXPECT_EQ(start->prefix, t.compatData + "/pfx");
 }
 
+// WINE names the user's Wine for Wine programs; a Proton is none, and the prefix is its own.
+TEST(SteamTest, WineSetStillStartsTheProton) {
+    const SteamHome t;
+    t.Proton(t.home + "/bin/wine");
+    for (const std::string& wine : {t.home + "/bin/wine", std::string("wine")}) {
+        SCOPED_TRACE(wine);
+        const Variables named{{"WINE", wine.c_str()}, {"PATH", (t.home + "/bin").c_str()}};
+        const std::optional<WindowsStart> start = t.Start(t.game + "/Rovalt.exe");
+        ASSERT_TRUE(start);
+        EXPECT_EQ(start->program, t.customProton + "/proton");
+        EXPECT_EQ(start->environment.back(),
+                  std::make_pair(std::string("WINEPREFIX"), t.compatData + "/pfx"));
+    }
+}
+
 // Which Proton starts the game, or what the user is told, for each way Steam's files may be.
 TEST(SteamTest, Decisions) {
     const std::string ge = "$ROOT/compatibilitytools.d/GE-Proton9-20";
@@ -477,6 +492,27 @@ TEST(SteamTest, WhereTheGameIsFound) {
             EXPECT_EQ(start->program, t.customProton + "/proton");
         }
     }
+}
+
+// A list of libraries with escapes: a library on a drive whose name has quotes is found where its
+// decoded path leads, and a Windows path left from another system, with escaped back-slashes in
+// it and in its label, is none.
+TEST(SteamTest, EscapedPathsOfLibraries) {
+    const SteamHome t;
+    const std::string library = (t.folder.Root() / "Games \"SSD\"/SteamLibrary").string();
+    fs::rename(t.folder.Root() / "Games SSD", t.folder.Root() / "Games \"SSD\"");
+    t.Write(t.root + "/config/libraryfolders.vdf",
+            Replaced(Replaced(Sample("libraryfolders-escaped.vdf"), "/home/alex/.local/share/Steam",
+                              t.root),
+                     "/run/media/alex", t.folder.Root().string()));
+    const std::string game = library + "/steamapps/common/Rovalt";
+    const std::optional<WindowsStart> start = t.Start(game + "/Rovalt.exe");
+    ASSERT_TRUE(start);
+    EXPECT_EQ(start->program, t.customProton + "/proton");
+    EXPECT_EQ(start->prefix, library + "/steamapps/compatdata/2345670/pfx");
+    const std::vector<InstalledGame> games = Steam().Games(t.places);
+    ASSERT_EQ(games.size(), 1U);
+    EXPECT_EQ(games[0].folder, game);
 }
 
 // Each of the roots Steam has, from Debian's package, Flatpak and Snap, is found by itself.

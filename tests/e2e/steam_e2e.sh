@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The built launcher under a real X server, with the game installed by Steam in a second library
 # on another drive: the editor and the game run through the Proton the game's prefix belongs to,
-# in that prefix, with the variables Proton's script needs. A game Steam never started has no
-# prefix yet: the error box says so and nothing starts. A first start finds the Steam game. A recording stand-in takes the place of
-# the Proton; HOME and the XDG folders lie inside the test's folder.
+# in that prefix, with the variables Proton's script needs, which the start log lists. A game Steam
+# never started has no prefix yet: the error box says so and nothing starts. A first start finds
+# the Steam game, and a game folder linked to where the game lies is still Steam's. A recording
+# stand-in takes the place of the Proton; HOME and the XDG folders lie inside the test's folder.
 # Usage: steam_e2e.sh EDITOR_STARTER
 set -euo pipefail
 program=$1
@@ -83,6 +84,23 @@ rm -rf "$XDG_CONFIG_HOME/rovalt-editor-starter"
 touch -d "@$(($(date +%s) + 60))" "$game/Rovalt.exe"
 start "$HOME"
 expect_proton start_rovalt "$game" runinprefix "$game/Rovalt.exe"
+exit_button
+expect_exit_zero
+
+# Its log names the Proton and the variables the start set, so the command can be run again.
+log=$XDG_STATE_HOME/rovalt-editor-starter/Rovalt.exe.log
+for line in "proton: $proton/proton" "prefix: $compat_data/pfx" \
+  "env: STEAM_COMPAT_DATA_PATH='$compat_data'" "env: SteamAppId=2345670"; do
+  grep -qxF "$line" "$log" || fail "the log lacks \"$line\": $(cat "$log")"
+done
+
+# The game moved to another folder by hand and linked back into Steam's: still Steam's game.
+elsewhere="$work/Elsewhere/Rovalt"
+mkdir -p "$work/Elsewhere"
+mv "$game" "$elsewhere"
+ln -s "$elsewhere" "$game"
+start "$work" "" "$game"
+expect_proton start_rovalt "$elsewhere" runinprefix "$game/Rovalt.exe"
 exit_button
 expect_exit_zero
 echo "PASS"

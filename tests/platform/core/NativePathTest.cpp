@@ -118,41 +118,47 @@ TEST_F(NativePathTest, AScopeReadsEachFolderOnce) {
     EXPECT_EQ(NativePath(game.Path("tracks/tarnek/NEW.trk")), game.Path("Tracks/Tarnek/New.trk"));
 }
 
+namespace {
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The folder's entry that is the name in another letter case, the first in byte order; empty
+// when there is none.
+std::string ListedVariant(const std::string& folder, const std::string& name) {
+    std::string variant;
+    std::error_code failure;
+    for (fs::directory_iterator entry(folder.empty() ? "." : folder, failure), last;
+         !failure && entry != last; entry.increment(failure)) {
+        const std::string listed = entry->path().filename().string();
+        if (Lower(listed) == Lower(name) && (variant.empty() || listed < variant)) variant = listed;
+    }
+    return variant;
+}
+
 // What a path comes to, found the plain way: each component as given where it exists, else its
-// listed variant in any letter case (the first in byte order), else the rest as given.
-static std::string FoundComponentByComponent(const std::string& path) {
-    std::string slashed = path;
-    std::replace(slashed.begin(), slashed.end(), '\\', '/');
+// listed variant in any letter case, else the rest as given.
+std::string FoundComponentByComponent(std::string path) {
+    std::replace(path.begin(), path.end(), '\\', '/');
     std::string found;
-    size_t start = 0;
-    for (; start <= slashed.size(); ++start) {
-        const size_t end = std::min(slashed.find('/', start), slashed.size());
-        std::string component = slashed.substr(start, end - start);
-        const std::string folder = found;
+    for (size_t start = 0;;) {
+        const size_t end = std::min(path.find('/', start), path.size());
+        std::string component = path.substr(start, end - start);
         if (!component.empty() && component != "." && component != ".." &&
-            !fs::exists(fs::symlink_status(folder + component))) {
-            std::string variant;
-            std::error_code failure;
-            for (fs::directory_iterator entry(folder.empty() ? "." : folder, failure), last;
-                 !failure && entry != last; entry.increment(failure)) {
-                const std::string name = entry->path().filename().string();
-                const auto lower = [](std::string text) {
-                    for (char& c : text) c = static_cast<char>(std::tolower(c));
-                    return text;
-                };
-                if (lower(name) == lower(component) && (variant.empty() || name < variant))
-                    variant = name;
-            }
-            if (variant.empty()) return found + slashed.substr(start);
-            component = variant;
+            !fs::exists(fs::symlink_status(found + component))) {
+            component = ListedVariant(found, component);
+            if (component.empty()) return found + path.substr(start);
         }
         found += component;
-        if (end == slashed.size()) break;
+        if (end == path.size()) return found;
         found += '/';
-        start = end;
+        start = end + 1;
     }
-    return found;
 }
+
+}  // namespace
 
 TEST_F(NativePathTest, FindsWhatLookingUpEachComponentFinds) {
     // A small tree of names that differ only in letter case, with links, and paths into it typed

@@ -17,9 +17,11 @@
 int main(int argc, char* argv[]) {
     CommandLine commandLine(argc, argv);
     if (const auto status = commandLine.AnswerHelpOrVersion(std::cout, std::cerr)) return *status;
-    platform::UseArchivePlugins();
     // Takes Qt's own options out of those before "--".
-    platform::Application Application(commandLine.QtArgc(), commandLine.QtArgv());
+    platform::Application Application = [&] {
+        const platform::ArchivePlugins archivePlugins;
+        return platform::Application(commandLine.QtArgc(), commandLine.QtArgv());
+    }();
     const char* gameFolder = nullptr;
     if (!commandLine.ReadArguments(gameFolder, std::cerr)) return kUsageError;
     Application.SetTitle("Rovalt Editor Starter");

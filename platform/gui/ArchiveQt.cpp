@@ -3,11 +3,17 @@
 #include <filesystem>
 #include <system_error>
 
-#include <QByteArray>
 #include <QCoreApplication>
 #include <QFile>
+#include <QtGlobal>
 
 namespace platform {
+
+namespace {
+
+constexpr const char* kPlatformPluginPath = "QT_QPA_PLATFORM_PLUGIN_PATH";
+
+}  // namespace
 
 QString ArchiveFolder() {
     std::error_code error;
@@ -18,9 +24,19 @@ QString ArchiveFolder() {
     return QFile::decodeName(QByteArray::fromStdString(folder.native()));
 }
 
-void UseArchivePlugins() {
+ArchivePlugins::ArchivePlugins() {
     const QString folder = ArchiveFolder();
-    if (!folder.isEmpty()) QCoreApplication::setLibraryPaths({folder + QStringLiteral("/plugins")});
+    if (folder.isEmpty()) return;
+    // Qt's plugin paths, QT_PLUGIN_PATH's among them, give way to these.
+    QCoreApplication::setLibraryPaths({folder + QStringLiteral("/plugins")});
+    // Emptied, which Qt takes as unset, rather than removed: giving the value back then replaces
+    // it in place, where the threads that Qt has started by then may be reading the environment.
+    platformPluginPath_ = qgetenv(kPlatformPluginPath);
+    if (!platformPluginPath_.isEmpty()) qputenv(kPlatformPluginPath, QByteArray());
+}
+
+ArchivePlugins::~ArchivePlugins() {
+    if (!platformPluginPath_.isEmpty()) qputenv(kPlatformPluginPath, platformPluginPath_);
 }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace platform {
@@ -9,11 +10,21 @@ namespace platform {
 // program, which uses the system's. Needs no application object.
 QString ArchiveFolder();
 
-// In the archive, Qt looks for plugins in the archive's plugins folder alone: QT_PLUGIN_PATH of
-// the desktop may name another Qt's plugins, which would load that Qt's libraries beside ours.
-// The environment stays as it is, for the programs the launcher starts. A folder named by
-// QT_QPA_PLATFORM_PLUGIN_PATH is still searched after the archive's, but Qt takes the first
-// plugin it finds for a platform: the archive's. Call before the application object exists.
-void UseArchivePlugins();
+// While it lives, the archive's Qt loads plugins from the archive's plugins folder alone: the
+// desktop's QT_PLUGIN_PATH and QT_QPA_PLATFORM_PLUGIN_PATH may name another Qt's plugins, which
+// would load that Qt's libraries beside ours (a platform that the archive lacks, Qt would take
+// from the folder the latter names). Make the application object while it lives: Qt reads that
+// variable only then, and it is the user's again afterwards, for the programs the launcher
+// starts. An installed program follows both variables as any Qt program does.
+class ArchivePlugins {
+public:
+    ArchivePlugins();
+    ~ArchivePlugins();
+    ArchivePlugins(const ArchivePlugins&) = delete;
+    ArchivePlugins& operator=(const ArchivePlugins&) = delete;
+
+private:
+    QByteArray platformPluginPath_;  // the user's, hidden meanwhile; empty when none
+};
 
 }  // namespace platform

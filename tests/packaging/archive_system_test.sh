@@ -57,6 +57,15 @@ user_environment=(
 )
 answer=$("$here/in_root.sh" "$root" "${user_environment[@]}" "$top/EditorStarter" --version)
 [ "$answer" = "EditorStarter (Rovalt Editor Starter) $version" ] || fail "--version: $answer"
+# A platform the archive lacks, whose plugin lies in the folder that the user's
+# QT_QPA_PLATFORM_PLUGIN_PATH names: the archive's Qt has none such and loads nothing from there.
+# Qt ends the program then; the bound is for a Qt that runs with the other's plugin.
+plugins_log=$(ulimit -c 0; timeout 30 "$here/in_root.sh" "$root" "${user_environment[@]}" \
+  QT_QPA_PLATFORM=offscreen QT_DEBUG_PLUGINS=1 "$top/EditorStarter" 2>&1) || true
+! grep -o '"/[^"]*" loaded library' <<<"$plugins_log" | grep -v "^\"$top/" ||
+  fail "a plugin was loaded from outside the archive (above)"
+grep -qF 'Could not find the Qt platform plugin "offscreen"' <<<"$plugins_log" ||
+  fail "the archive's Qt did not report its missing platform: $plugins_log"
 # Every library and plugin finds what it needs here, the Wayland ones too, which no X server
 # of the test loads.
 missing=$("$here/in_root.sh" "$root" PATH=/usr/bin:/bin /bin/sh -c '
@@ -99,6 +108,7 @@ start_rovalt
 wait_for test -f "$root/records/wine" || fail "Start Rovalt did not start wine"
 printf '%s\n' "$game" "$game/Rovalt.exe" | diff - "$root/records/wine" || fail "wine was started otherwise"
 ! grep -F "$top" "$root/records/wine.env" || fail "wine's environment leads into the archive"
-for variable in QT_PLUGIN_PATH=$desktop_plugins LD_LIBRARY_PATH=/desktop-qt; do
+for variable in QT_PLUGIN_PATH=$desktop_plugins QT_QPA_PLATFORM_PLUGIN_PATH=$desktop_plugins/platforms \
+  LD_LIBRARY_PATH=/desktop-qt; do
   grep -qx "$variable" "$root/records/wine.env" || fail "wine did not get the user's $variable"
 done

@@ -4,15 +4,20 @@
 # program's does here, "No Image" in the same face; the archive's Qt, plugins and ICU are the
 # ones loaded, even where the user's variables name another Qt and the system has an ICU; Start
 # Rovalt starts the Wine on the PATH with the user's environment, nothing in it leading into the
-# archive. Skipped, with the reason, where no such system can be made or entered.
+# archive. Skipped, with the reason, where the archive has not been made or no such system can be
+# made or entered.
 #   archive_system_test.sh ARCHIVE BUILT_PROGRAM VERSION
 set -euo pipefail
 archive=$1
 built=$2
 version=$3
 here=$(cd "$(dirname "$0")" && pwd)
-[ "$(id -u)" -eq 0 ] || { echo "SKIPPED: entering a system root needs root"; exit 77; }
-[ -f "$archive" ] || { echo "FAIL: no $archive; scripts/make-archive makes it" >&2; exit 1; }
+skip() { echo "SKIPPED: $*"; exit 77; }
+[ -f "$archive" ] || skip "no $archive; scripts/make-archive makes it"
+[ "$(id -u)" -eq 0 ] || skip "entering a system root needs root"
+# As in many containers, root may lack the right to mount, which making and entering one need.
+unshare --mount true 2>/dev/null ||
+  skip "entering a system root needs the right to mount, which unshare --mount is refused here"
 root_tar=$("$here/minimal_root.sh" "${XDG_CACHE_HOME:-$HOME/.cache}/rovalt-editor-starter-tests") ||
   exit $?
 

@@ -22,21 +22,39 @@ for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/source
 done
 [ ${#sources[@]} -gt 0 ] || skip "no Debian 12 (bookworm) mirror is configured for apt"
 
+# The first mirror that serves bookworm itself, of a one-line entry or a deb822 paragraph.
+mirror=$(awk '
+  FNR == 1 || !NF { uris = ""; suites = "" }
+  $1 == "deb" || $1 == "deb-src" {
+    sub(/[[:space:]]\[[^]]*\]/, "")
+    if ($3 == "bookworm") { print $2; exit }
+  }
+  $1 == "URIs:" { uris = $2 }
+  $1 == "Suites:" { suites = $0 " " }
+  uris != "" && suites ~ /[[:space:]]bookworm[[:space:]]/ { print uris; exit }
+' "${sources[@]}")
+[ -n "$mirror" ] || skip "no Debian 12 (bookworm) mirror is configured for apt"
+# Whether the mirror answers, asked with apt's own settings (a proxy among them) and bounded,
+# since apt would try an unreachable mirror again and again for longer than the test may take.
+mirror_answers() {
+  timeout 30 /usr/lib/apt/apt-helper -o Acquire::Retries=0 -o Acquire::http::Timeout=10 \
+    -o Acquire::https::Timeout=10 download-file "${mirror%/}/dists/bookworm/Release" \
+    "$cache/Release" >/dev/null 2>&1
+}
+
 key=$({ echo "$packages"; cat "${sources[@]}"; } | sha256sum | cut -c1-16)
 root=$cache/debian12-minbase-$key.tar
 if [ ! -f "$root" ]; then
   command -v mmdebstrap >/dev/null || skip "mmdebstrap is not installed"
   [ "$(id -u)" -eq 0 ] || skip "making the system root needs root"
   mkdir -p "$cache"
+  mirror_answers || skip "the Debian mirror $mirror does not answer"
   log=$cache/mmdebstrap.log
   partial=$cache/partial-$key.tar  # mmdebstrap makes a tar file of a name ending in .tar
   if ! mmdebstrap --variant=minbase --mode=root --include="$packages" bookworm "$partial" \
        "${sources[@]}" >"$log" 2>&1; then
     rm -f "$partial"
-    uri=$(sed -En 's/^URIs:[[:space:]]*([^[:space:]]+).*/\1/p; s/^deb[[:space:]]+(\[[^]]*\][[:space:]]+)?([^[:space:]]+).*/\2/p' \
-      "${sources[@]}" | head -n1)
-    /usr/lib/apt/apt-helper download-file "${uri%/}/dists/bookworm/Release" "$cache/Release" \
-      >/dev/null 2>&1 || skip "the Debian mirror $uri cannot be reached"
+    mirror_answers || skip "the Debian mirror $mirror stopped answering"
     echo "mmdebstrap failed; its log:" >&2
     cat "$log" >&2
     exit 1

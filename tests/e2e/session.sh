@@ -163,9 +163,12 @@ answer_dialog() {
   dialog_gone() { ! xdotool search --onlyvisible --name "^$title\$" >/dev/null; }
   for _ in $(seq 6); do
     xdotool key --window "$dialog" Return 2>/dev/null || true
-    for _ in $(seq 100); do dialog_gone && return; sleep 0.1; done
+    for _ in $(seq 100); do dialog_gone && break 2; sleep 0.1; done
   done
-  fail "the dialog \"$title\" stays"
+  dialog_gone || fail "the dialog \"$title\" stays"
+  # Qt drops a click on the main window while it still counts the closing dialog as modal, a
+  # moment after the dialog's window has gone; nothing outside tells when that moment is over.
+  sleep 0.5
 }
 pick_track() { answer_dialog 'Select a Rovalt track' "$1" open_track; }
 search_button() { click 324 242; }

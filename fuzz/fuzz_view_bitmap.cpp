@@ -136,10 +136,11 @@ int64_t Height(Input& in, int64_t width, PixelFormat format) {
 }
 
 // A side of a size whose other side is given. A size too big for any bitmap stays, so that both
-// refuse it; a smaller one is cut to kMostPixels.
+// refuse it; a smaller one is cut to kMostPixels, counting an empty other side as one pixel: a
+// bitmap of no columns still has its rows to keep.
 int Side(int64_t side, int64_t other) {
-    if (side > 0 && other > 0 && side * other <= Bitmap::kMaxPixels)
-        side = std::min(side, kMostPixels / other);
+    if (side > 0 && (other <= 0 || side * other <= Bitmap::kMaxPixels))
+        side = std::min(side, kMostPixels / std::max<int64_t>(other, 1));
     return Clamped(side);
 }
 

@@ -106,8 +106,10 @@ size_t ReadAt(int file, uint8_t* buffer, size_t count, int64_t offset) {
 
 }  // namespace
 
+// Without blocking: a FIFO put where a file was looked at opens at once, and its first read fails.
 FileStream::FileStream(const std::string& path)
-    : file_(NamesAFile(path) ? ::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC) : -1) {
+    : file_(NamesAFile(path) ? ::open(NativePath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)
+                             : -1) {
     if (file_ < 0)
         throw EFOpenError("Die Datei \"" + path + "\" kann nicht geöffnet werden: " +
                           std::strerror(NamesAFile(path) ? errno : ENOENT));

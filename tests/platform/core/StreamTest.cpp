@@ -70,6 +70,14 @@ TEST(FileStream, OpeningAMissingFileRaisesEFOpenError) {
     }
 }
 
+TEST(FileStream, AFifoOpensWithoutWaitingForAWriterAndFailsToRead) {
+    const GameFolder folder;
+    ASSERT_EQ(mkfifo(folder.Path("Loop-pat.png").c_str(), 0600), 0);
+    FileStream stream(folder.Path("Loop-pat.png"));
+    uint8_t byte = 0;
+    EXPECT_THROW(stream.Read(&byte, 1), EReadError);
+}
+
 TEST(FileStream, ReadsTheFileAlsoUnderItsWindowsName) {
     GameFolder game;
     game.AddFile("Tracks/Tarnek/Loop-pat.png", "PNG");

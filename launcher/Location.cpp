@@ -1,6 +1,7 @@
 #include "launcher/Location.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -80,6 +81,9 @@ std::string Store(const std::string& file, const std::string& folder) {
     std::string fresh = target + ".XXXXXX";
     const int descriptor = mkostemp(fresh.data(), O_CLOEXEC);
     if (descriptor < 0) return Failure(target);
+    // The file that is replaced keeps its permissions; a new one is the user's alone.
+    struct stat replaced {};
+    if (stat(target.c_str(), &replaced) == 0) fchmod(descriptor, replaced.st_mode & 07777);
     const std::string line = folder + '\n';
     const bool written =
         write(descriptor, line.data(), line.size()) == static_cast<ssize_t>(line.size()) &&

@@ -232,6 +232,9 @@ TEST_F(LocationTest, AFileKeptAsASymlinkIsWrittenThroughIt) {
         fs::remove_all(dotfiles);
         fs::create_directories(dotfiles);
         std::ofstream(kept) << game.Path() << '\n';
+        // As a dotfile manager keeps it: readable by all.
+        fs::permissions(kept, fs::perms::owner_read | fs::perms::owner_write |
+                                  fs::perms::group_read | fs::perms::others_read);
         for (const auto& [name, target] : c.links) fs::create_symlink(target, name);
         RememberedLocation remembered(File());
         testing::internal::CaptureStderr();
@@ -247,6 +250,10 @@ TEST_F(LocationTest, AFileKeptAsASymlinkIsWrittenThroughIt) {
         if (!c.written.empty()) {
             EXPECT_EQ(fs::symlink_status(c.written).type(), fs::file_type::regular);
             EXPECT_EQ(remembered.Read(), other.Path());
+        }
+        if (c.written == kept) {
+            EXPECT_EQ(fs::status(kept).permissions(), fs::perms(0644))
+                << "the file's own permissions";
         }
         if (c.written != kept) {
             std::string text;

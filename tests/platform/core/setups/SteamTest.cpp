@@ -599,7 +599,7 @@ TEST(SteamTest, EachFileIsReadOnce) {
     const std::string extra = t.home + "/tools";
     fs::create_directories(extra);
     fs::rename(t.customProton, extra + "/GE-Proton9-20");
-    const std::string folders = t.home + "/.steam/root/compatibilitytools.d:" + extra;
+    const std::string folders = t.home + "/.steam/steam/compatibilitytools.d:" + extra;
     const Variables variable{{"STEAM_EXTRA_COMPAT_TOOLS_PATHS", folders.c_str()}};
     for (int app = 1; app <= 20; ++app)
         for (const std::string& library : {t.root, t.library})

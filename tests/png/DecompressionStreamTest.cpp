@@ -203,8 +203,11 @@ Bytes MixedBytes(size_t size, unsigned noiseOneIn, unsigned seed) {
 class StreamMaker {
 public:
     StreamMaker(BlockKind kind, bool beyondOneMiB)
-        : before_(beyondOneMiB ? MixedBytes(1100000, 4096, 1) : MixedBytes(30000, 4, 1)),
-          last_(MixedBytes(600, 3, 2)),
+        : StreamMaker(kind, beyondOneMiB ? MixedBytes(1100000, 4096, 1) : MixedBytes(30000, 4, 1),
+                      MixedBytes(600, 3, 2)) {}
+    StreamMaker(BlockKind kind, Bytes before, Bytes last)
+        : before_(std::move(before)),
+          last_(std::move(last)),
           deflatedBefore_(Deflated(before_, kind, false)),
           deflatedLast_(Deflated(last_, kind, true)) {}
 
@@ -297,6 +300,72 @@ TEST(TZDecompressionStream, ReadsAsThePlainStreamAroundInputBlockBoundaries) {
                             (beyondOneMiB ? ", beyond 1 MiB, " : ", below 1 MiB, ") + what +
                             " at " + std::to_string(offset),
                         random);
+            }
+        }
+    }
+}
+
+// Scanlines of grey rows of rowBytes: a filter type, then bytes about as noisy as a photo's.
+Bytes GreyScanlines(size_t rowBytes, size_t rows, std::mt19937& random) {
+    Bytes raw;
+    for (size_t y = 0; y < rows; ++y) {
+        raw.push_back(uint8_t(random() % 5));
+        for (size_t x = 0; x < rowBytes; ++x)
+            raw.push_back(uint8_t(x * 3 + y + (random() % 4 == 0 ? random() % 32 : 0)));
+    }
+    return raw;
+}
+
+// Image data whose final block holds length bytes of scanlines of grey rows of rowBytes, end bytes
+// long.
+Bytes GreyImageData(size_t rowBytes, size_t length, size_t end, std::mt19937& random) {
+    Bytes rows = GreyScanlines(rowBytes, length / (rowBytes + 1) + 1, random);
+    rows.resize(length);
+    return StreamMaker(BlockKind::Dynamic, GreyScanlines(rowBytes, 20, random), rows).Of(end);
+}
+
+// The scanline sizes the image reader reads in batches: of grey rows of 1 to 13 and of 101 bytes.
+constexpr size_t kBatchedScanlineBytes[] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 102};
+
+// Reads the stream past lead bytes of output in one read, then as the image reader reads short
+// rows, in batches of as many scanlines as fit in 64 KiB (one fewer every other time), in every
+// batched scanline size, from memory and from another source, side by side with the plain stream.
+void ReadsAlikeInTheReadersBatches(const Bytes& stream, size_t lead, const std::string& name) {
+    for (const size_t scanlineBytes : kBatchedScanlineBytes) {
+        SideBySide both(stream, scanlineBytes % 2 == 0);
+        bool ended = false;
+        if (lead != 0) {
+            ASSERT_EQ(both.Compare(lead, 1, ended), "") << name;
+        }
+        size_t turn = 0;
+        EXPECT_EQ(
+            Difference(
+                both,
+                [&] { return std::pair(scanlineBytes, kBlock / scanlineBytes - turn++ % 2); }),
+            "")
+            << name << ", scanlines of " << scanlineBytes;
+    }
+}
+
+// Image data of grey rows of 13 and 101 bytes whose long final block (more output than its input
+// block holds) ends 0 to 2 bytes past the input block boundary at 1, 2 and 17 x 64 KiB, then a
+// wrong check; read from 48 bytes before the block before. The plain stream fails in the read
+// after the last bytes, not before.
+TEST(TZDecompressionStream, FailsAsThePlainStreamInTheImageReadersBatches) {
+    std::mt19937 random(24);
+    for (const size_t rowBytes : {13, 101}) {
+        for (const size_t blocks : {1, 2, 17}) {
+            const size_t boundary = blocks * kBlock;
+            // Final blocks of 70000 to 70005 bytes, each ending 0 to 2 bytes past.
+            for (size_t shape = 0; shape < 18; ++shape) {
+                const size_t length = 70000 + shape / 3, past = shape % 3;
+                Bytes stream = GreyImageData(rowBytes, length, boundary + past + 4, random);
+                stream.back() ^= 1;
+                ReadsAlikeInTheReadersBatches(
+                    stream, blocks == 1 ? 0 : OutputBefore(stream, boundary - kBlock - 48),
+                    "rows of " + std::to_string(rowBytes) + ", " + std::to_string(length) +
+                        " bytes, " + std::to_string(past) + " past " + std::to_string(blocks) +
+                        " x 64 KiB");
             }
         }
     }

@@ -327,10 +327,12 @@ Bytes GreyImageData(size_t rowBytes, size_t length, size_t end, std::mt19937& ra
 // The scanline sizes the image reader reads in batches: of grey rows of 1 to 13 and of 101 bytes.
 constexpr size_t kBatchedScanlineBytes[] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 102};
 
-// Reads the stream past lead bytes of output in one read, then as the image reader reads short
-// rows, in batches of as many scanlines as fit in 64 KiB (one fewer every other time), in every
-// batched scanline size, from memory and from another source, side by side with the plain stream.
-void ReadsAlikeInTheReadersBatches(const Bytes& stream, size_t lead, const std::string& name) {
+// Reads the stream up to 48 input bytes before the input block before boundary in one read,
+// then as the image reader reads short rows, in batches of as many scanlines as fit in 64 KiB
+// (one fewer every other time), in every batched scanline size, from memory and from another
+// source, side by side with the plain stream.
+void ReadsAlikeInTheReadersBatches(const Bytes& stream, size_t boundary, const std::string& name) {
+    const size_t lead = boundary == kBlock ? 0 : OutputBefore(stream, boundary - kBlock - 48);
     for (const size_t scanlineBytes : kBatchedScanlineBytes) {
         SideBySide both(stream, scanlineBytes % 2 == 0);
         bool ended = false;
@@ -347,10 +349,15 @@ void ReadsAlikeInTheReadersBatches(const Bytes& stream, size_t lead, const std::
     }
 }
 
+// How a failure names the image data.
+std::string NameOf(size_t rowBytes, size_t length, const char* what, size_t past, size_t blocks) {
+    return "rows of " + std::to_string(rowBytes) + ", " + std::to_string(length) + " bytes, " +
+           what + " " + std::to_string(past) + " past " + std::to_string(blocks) + " x 64 KiB";
+}
+
 // Image data of grey rows of 13 and 101 bytes whose long final block (more output than its input
 // block holds) ends 0 to 2 bytes past the input block boundary at 1, 2 and 17 x 64 KiB, then a
-// wrong check; read from 48 bytes before the block before. The plain stream fails in the read
-// after the last bytes, not before.
+// wrong check. The plain stream fails in the read after the last bytes, not before.
 TEST(TZDecompressionStream, FailsAsThePlainStreamInTheImageReadersBatches) {
     std::mt19937 random(24);
     for (const size_t rowBytes : {13, 101}) {
@@ -362,10 +369,28 @@ TEST(TZDecompressionStream, FailsAsThePlainStreamInTheImageReadersBatches) {
                 Bytes stream = GreyImageData(rowBytes, length, boundary + past + 4, random);
                 stream.back() ^= 1;
                 ReadsAlikeInTheReadersBatches(
-                    stream, blocks == 1 ? 0 : OutputBefore(stream, boundary - kBlock - 48),
-                    "rows of " + std::to_string(rowBytes) + ", " + std::to_string(length) +
-                        " bytes, " + std::to_string(past) + " past " + std::to_string(blocks) +
-                        " x 64 KiB");
+                    stream, boundary,
+                    NameOf(rowBytes, length, "a wrong check, ending", past, blocks));
+            }
+        }
+    }
+}
+
+// The same image data with a final block that goes on past the input block boundary at 1 and 2 x
+// 64 KiB, cut 1 to 4 bytes past it: the plain stream comes up short in the read that wants a
+// byte beyond the source's last, not one read early or late.
+TEST(TZDecompressionStream, ComesUpShortAsThePlainStreamInTheImageReadersBatches) {
+    std::mt19937 random(31);
+    for (const size_t rowBytes : {13, 101}) {
+        for (const size_t blocks : {1, 2}) {
+            const size_t boundary = blocks * kBlock;
+            // Final blocks of 9 lengths from 70000 bytes on, each cut 1 to 4 bytes past.
+            for (size_t shape = 0; shape < 36; ++shape) {
+                const size_t length = 70000 + shape / 4 * 331, past = 1 + shape % 4;
+                const Bytes whole = GreyImageData(rowBytes, length, boundary + 2000, random);
+                const Bytes cut(whole.begin(), whole.begin() + long(boundary + past));
+                ReadsAlikeInTheReadersBatches(cut, boundary,
+                                              NameOf(rowBytes, length, "cut", past, blocks));
             }
         }
     }

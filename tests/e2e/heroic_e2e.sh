@@ -62,9 +62,7 @@ printf '{"Sparrow":{"winePrefix":"%s","wineVersion":{"bin":"%s","name":"Proton -
   "$epic_prefix" "$proton" >"$heroic/GamesConfig/Sparrow.json"
 stand_in "$proton" heroic-proton STEAM_COMPAT_DATA_PATH STEAM_COMPAT_CLIENT_INSTALL_PATH
 
-stand_in "$work/bin/wine" wine
-stand_in "$work/bin/xdg-open" xdg-open
-path_with_wine=$work/bin:$PATH
+wine_and_opener_stand_ins
 
 # The GOG game runs with the Wine build its settings name, in its prefix under "~".
 start "$work" "" "$gog"

@@ -8,9 +8,7 @@ set -euo pipefail
 program=$1
 source "$(dirname "$0")/session.sh"
 
-stand_in "$work/bin/wine" wine
-stand_in "$work/bin/xdg-open" xdg-open
-path_with_wine=$work/bin:$PATH
+wine_and_opener_stand_ins
 remembered=$XDG_CONFIG_HOME/rovalt-editor-starter/location
 
 # The game as Wine installed it, in a prefix of its own.

@@ -61,6 +61,13 @@ stand_in() {
   chmod +x "$file"
 }
 
+# Recording stand-ins of wine and xdg-open on the PATH the program gets, as `path_with_wine`.
+wine_and_opener_stand_ins() {
+  stand_in "$work/bin/wine" wine
+  stand_in "$work/bin/xdg-open" xdg-open
+  path_with_wine=$work/bin:$PATH
+}
+
 # expect_in_prefix STAND_IN PREFIX ACTION FOLDER ARGUMENT...: the action starts the stand-in
 # with WINEPREFIX set to the prefix, in the folder, with exactly these arguments.
 expect_in_prefix() {

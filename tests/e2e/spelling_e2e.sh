@@ -11,9 +11,7 @@ source "$here/fuse.sh"
 fuse_or_skip
 source "$here/session.sh"
 
-stand_in "$work/bin/wine" wine
-stand_in "$work/bin/xdg-open" xdg-open
-path_with_wine=$work/bin:$PATH
+wine_and_opener_stand_ins
 remembered=$XDG_CONFIG_HOME/rovalt-editor-starter/location
 
 # A Wine prefix on the drive, with the game in it.

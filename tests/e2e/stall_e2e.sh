@@ -11,9 +11,7 @@ source "$here/fuse.sh"
 fuse_or_skip
 source "$here/session.sh"
 
-stand_in "$work/bin/wine" wine
-stand_in "$work/bin/xdg-open" xdg-open
-path_with_wine=$work/bin:$PATH
+wine_and_opener_stand_ins
 
 # Each call into a stalled folder takes far longer than the window may take to come.
 stall=60

@@ -50,9 +50,7 @@ touch "$compat_data/pfx.lock"
 printf '9.0-203\n%s/files/share/fonts/\n' "$proton" >"$compat_data/config_info"
 stand_in "$proton/proton" proton STEAM_COMPAT_DATA_PATH STEAM_COMPAT_CLIENT_INSTALL_PATH \
   SteamAppId SteamGameId
-stand_in "$work/bin/wine" wine
-stand_in "$work/bin/xdg-open" xdg-open
-path_with_wine=$work/bin:$PATH
+wine_and_opener_stand_ins
 
 # expect_proton ACTION FOLDER ARGUMENT...: the action starts the Proton in the folder with exactly
 # these arguments, in the game's prefix.

@@ -77,11 +77,9 @@ stand_in "$HOME/.local/share/bottles/runners/soda-7.0-9/bin/wine" bottles-wine
 own_prefix=$HOME/.wine-rovalt
 prefix "$own_prefix"
 
-stand_in "$work/bin/wine" wine
-stand_in "$work/bin/xdg-open" xdg-open
+wine_and_opener_stand_ins
 stand_in "$work/own/wine" own-wine
 mkdir -p "$work/bin-without-wine"
-path_with_wine=$work/bin:$PATH
 
 # A Lutris game runs with the runner its configuration names, though wine is on the PATH.
 game=$lutris/drive_c/Games/Rovalt
